@@ -13,10 +13,12 @@
 #include "annotation/render/AnnotationRenderer.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
 #include "app/delegate/FeatureControllers.h"
+#include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "capture/output/CaptureFileWriter.h"
 #include "capture/output/CaptureOutputPolicy.h"
 #include "capture/output/CaptureRecents.h"
-#include "capture/output/FileCaptureSink.h"
 #include "capture/screenshot/OverlayCompletion.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
@@ -107,9 +109,11 @@ QImage roundedWhole(const QImage& image, double cornerRadius) {
     return rounded;
 }
 
-class NoRecents final : public CaptureRecents {
+// The file of the newest delivery, recorded once it is in place.
+class NewestRecent final : public CaptureRecents {
 public:
-    void record(const QUrl&) override {}
+    std::optional<QUrl> file;
+    void record(const QUrl& url) override { file = url; }
 };
 
 // The overlay as it stands when the user presses Return over an annotated region that
@@ -143,21 +147,24 @@ struct Run {
 
 Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const QString& folder) {
     ScreenshotDropShadow::setEnabled(shadow, Platform::preferencesStore());
-    NoRecents recents;
+    NewestRecent recents;
     int written = 0;
-    FileCaptureSink sink(
-        recents, Platform::preferencesStore(), [] { return QDateTime::currentDateTime(); },
+    // The program's collaborators, made as the composition root makes them, writing
+    // into the folder.
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
+    const auto settings = [] { return AppSettings::defaultSettings(); };
+    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
+    roads.files = std::make_unique<CaptureFileWriter>(
+        Platform::preferencesStore(), [] { return QDateTime::currentDateTime(); },
         [&folder, &written](const QByteArray& png, const QDateTime&) {
             return CaptureOutputPolicy::writeExclusively(png, folder,
                                                          QStringLiteral("shot %1.png").arg(++written));
         });
-    std::optional<CaptureDelivery> delivery;
-    sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-    // The program's collaborators, made as the composition root makes them.
-    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
-    CaptureCoordinator coordinator(
-        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
-        controllers.coordinatorServices());
+    CaptureCoordinator coordinator(controllers.captureContext(), nullptr, settings,
+                                   controllers.coordinatorServices(),
+                                   FeatureControllers::captureRoads(std::move(roads)));
+    CaptureDeliveryPipeline& pipeline = *coordinator.roads().pipeline;
+    const std::optional<QUrl>& delivered = recents.file;
 
     ScreenshotOverlayView* overlay =
         oldPath ? nullptr : annotatingOverlay(controllers.captureContext(), document);
@@ -182,21 +189,21 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
         if (shadow) {
             QtConcurrent::run([png] {
                 return DropShadowDecorator::decoratePNG(png, 1, DropShadowDecorator::Style::screenshot());
-            }).then(QCoreApplication::instance(), [&sink](const QByteArray& decorated) {
-                sink.deliver(decorated, true);
+            }).then(QCoreApplication::instance(), [&pipeline](const QByteArray& decorated) {
+                pipeline.deliverEncoded(decorated, 1, false);
             });
         } else {
-            sink.deliver(png, true);
+            pipeline.deliverEncoded(png, 1, false);
         }
     }
     watch.mark();
-    while (!delivery)
+    while (!delivered)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     Run run;
     run.spanMs = watch.elapsed();
     run.stallMs = watch.stop();
     run.busiestMs = watch.busiest();
-    QFile file(delivery->fileURL ? delivery->fileURL->toLocalFile() : QString());
+    QFile file(delivered->toLocalFile());
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const auto items = Platform::generalClipboard().items();
     run.same = !bytes.isEmpty() && !items.isEmpty() && items.first().data(ClipboardTypes::png) == bytes;

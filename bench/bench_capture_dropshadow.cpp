@@ -5,8 +5,10 @@
 #include "PlatformBenchmarkMain.h"
 #include "annotation/render/DropShadowDecorator.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
 #include "app/delegate/FeatureControllers.h"
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureFileWriter.h"
+#include "capture/output/CaptureRecents.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -73,19 +75,18 @@ template <typename F> double medianMs(int runs, F&& work) {
     return times[times.size() / 2];
 }
 
-class CountingSink final : public CaptureOutputSink {
+// The file step, counting what reaches it and writing nothing.
+class CountingFiles final : public CaptureFileWriter {
 public:
+    CountingFiles() : CaptureFileWriter(Platform::preferencesStore()) {}
     int delivered = 0;
-    qsizetype bytes = 0;
-    void deliver(const CaptureResult& capture, bool, Encoded) override {
-        ++delivered;
-        bytes = capture.image.sizeInBytes();
-    }
-    void deliver(const QByteArray& png, bool) override {
-        ++delivered;
-        bytes = png.size();
-    }
-    void deliver(const QUrl&) override {}
+    void encodeAndWrite(const QImage&, Encoded, Written) override { ++delivered; }
+    void write(const QByteArray&, Written) override { ++delivered; }
+};
+
+class NoRecents final : public CaptureRecents {
+public:
+    void record(const QUrl&) override {}
 };
 
 void BM_DropShadow(benchmark::State& state) {
@@ -135,12 +136,17 @@ void BM_DropShadow(benchmark::State& state) {
                 decodeMs, drawMs, encodeMs);
 
     // The longest gap between turns of the main loop from the result to its delivery.
-    CountingSink sink;
+    auto files = std::make_unique<CountingFiles>();
+    const CountingFiles& sink = *files;
+    NoRecents recents;
     // The program's collaborators, made as the composition root makes them.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
-    CaptureCoordinator coordinator(
-        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
-        controllers.coordinatorServices());
+    const auto settings = [] { return AppSettings::defaultSettings(); };
+    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
+    roads.files = std::move(files);
+    CaptureCoordinator coordinator(controllers.captureContext(), nullptr, settings,
+                                   controllers.coordinatorServices(),
+                                   FeatureControllers::captureRoads(std::move(roads)));
     ScreenshotDropShadow::setEnabled(true, Platform::preferencesStore());
     QElapsedTimer clock;
     double last = 0, longest = 0;

@@ -10,12 +10,12 @@
 #include "BenchSmoke.h"
 #include "GuiStallWatch.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardView.h"
 #include "capture/output/CaptureRecents.h"
-#include "capture/output/FileCaptureSink.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -59,9 +60,15 @@ void paintRoot(const QSize& size) {
     RootPicture::paint(image);
 }
 
-class NoRecents final : public CaptureRecents {
+// Counts the files delivered: each is recorded once it is in place, before its card.
+class CountingRecents final : public CaptureRecents {
 public:
-    void record(const QUrl&) override {}
+    int recorded = 0;
+    qsizetype bytes = 0;
+    void record(const QUrl& file) override {
+        ++recorded;
+        bytes = QFileInfo(file.toLocalFile()).size();
+    }
 };
 
 double median(std::vector<double> times) {
@@ -86,23 +93,17 @@ int measure(const QSize& size, int runs) {
     QApplication app(argc, argv);
     paintRoot(size);
     const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
-    NoRecents recents;
-    FileCaptureSink sink(recents, Platform::preferencesStore());
+    CountingRecents recents;
     // The program's collaborators, made as the composition root makes them.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
+    const auto settings = [] { return AppSettings::defaultSettings(); };
     CaptureCoordinator coordinator(
-        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); },
-        controllers.coordinatorServices());
+        controllers.captureContext(), nullptr, settings, controllers.coordinatorServices(),
+        FeatureControllers::captureRoads(controllers.roadServices(nullptr, recents, settings)));
     // Started, the coordinator shows a card for each delivery.
     coordinator.start();
-    int delivered = 0;
-    qsizetype bytes = 0;
-    sink.onDelivered = [&, presentCard = sink.onDelivered](const CaptureDelivery& delivery) {
-        ++delivered;
-        bytes = delivery.content.png.size();
-        if (presentCard)
-            presentCard(delivery);
-    };
+    const int& delivered = recents.recorded;
+    const qsizetype& bytes = recents.bytes;
 
     CaptureCardController& cards = controllers.captureCards();
     // The card of the newest capture offers its text.

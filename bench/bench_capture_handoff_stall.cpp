@@ -9,6 +9,7 @@
 #include "BenchSmoke.h"
 #include "GuiStallWatch.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
 #include "app/delegate/FeatureControllers.h"
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPanel.h"
@@ -93,17 +94,18 @@ int measure(QSize size, int runs) {
     const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
     FakeSink sink;
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
-    CaptureCoordinatorServices services = controllers.coordinatorServices();
+    const auto settings = [] { return AppSettings::defaultSettings(); };
+    FakeSink::Recents recents(sink);
+    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
     // The stickers only count what they are asked for: their windows are another path.
-    FakeStickers* stickers = nullptr;
-    services.makeStickers = [&stickers] {
-        auto made = std::make_unique<FakeStickers>();
-        stickers = made.get();
-        return made;
-    };
-    RecordingControlling* recorder = services.recorder;
-    CaptureCoordinator coordinator(
-        controllers.captureContext(), sink, nullptr, [] { return AppSettings::defaultSettings(); }, services);
+    auto made = std::make_unique<FakeStickers>();
+    FakeStickers* stickers = made.get();
+    roads.stickers = std::move(made);
+    sink.fill(roads);
+    RecordingControlling* recorder = roads.recorder;
+    CaptureCoordinator coordinator(controllers.captureContext(), nullptr, settings,
+                                   controllers.coordinatorServices(),
+                                   FeatureControllers::captureRoads(std::move(roads)));
     coordinator.start();
 
     const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -133,7 +135,7 @@ int measure(QSize size, int runs) {
         CaptureDelivery delivery;
         delivery.content = CaptureDelivery::Content::image(png);
         delivery.fileURL = QUrl::fromLocalFile(pngPath);
-        coordinator.cardPresenter().present(delivery);
+        coordinator.roads().cardPresenter->present(delivery);
         if (!waitUntil([&] { return !cards.panels().isEmpty() && cards.panels().back()->view(); }, 60000)) {
             std::fprintf(stderr, "bench_capture_handoff_stall: no card within 60 s\n");
             return 1;

@@ -67,8 +67,16 @@ std::optional<QByteArray> ThumbnailMaker::makePNG(const std::optional<QByteArray
     return encodePNG(image);
 }
 
-std::optional<QByteArray> VideoThumbnailMaker::firstFramePNG(const QString& path, int maxPixel) {
+std::optional<QImage> VideoThumbnailMaker::firstFrame(const QString& path, int maxPixel) {
     if (maxPixel < 1)
         return std::nullopt;
-    return encodePNG(Platform::mediaDecoders().movieFirstFrame(path, maxPixel));
+    QImage frame = Platform::mediaDecoders().movieFirstFrame(path, maxPixel);
+    if (frame.isNull())
+        return std::nullopt;
+    return frame;
+}
+
+std::optional<QByteArray> VideoThumbnailMaker::firstFramePNG(const QString& path, int maxPixel) {
+    const std::optional<QImage> frame = firstFrame(path, maxPixel);
+    return frame ? encodePNG(*frame) : std::nullopt;
 }

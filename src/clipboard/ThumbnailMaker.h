@@ -1,6 +1,7 @@
 #pragma once
 // PNG thumbnails of clipboard images and of movie files' first frames.
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -25,5 +26,7 @@ struct ThumbnailMaker {
 
 namespace VideoThumbnailMaker {
 // The first frame of the movie at `path`, upright, inside a `maxPixel` square.
+std::optional<QImage> firstFrame(const QString& path, int maxPixel);
+// The same frame as PNG, for those who store it.
 std::optional<QByteArray> firstFramePNG(const QString& path, int maxPixel);
 } // namespace VideoThumbnailMaker

@@ -156,8 +156,7 @@ QImage CaptureLibraryCell::thumbnail(const RecentCaptureEntry& entry) {
     case CaptureFileKind::audio:
         return {};
     case CaptureFileKind::movie: {
-        const std::optional<QByteArray> png = VideoThumbnailMaker::firstFramePNG(path, thumbnailMaxPixel);
-        return png ? QImage::fromData(*png, "PNG") : QImage();
+        return VideoThumbnailMaker::firstFrame(path, thumbnailMaxPixel).value_or(QImage());
     }
     case CaptureFileKind::image:
         break;

@@ -1,5 +1,5 @@
 #pragma once
-// The recent-captures list as the application sees it: the sink records into it, the
+// The recent-captures list as the application sees it: the delivery records into it, the
 // tray lists it, the retention limit trims it. RecentCaptures implements it.
 #include "capture/output/CaptureRecents.h"
 

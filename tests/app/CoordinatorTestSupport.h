@@ -3,8 +3,12 @@
 // translation cards and their availability, and a scripted drop shadow. `events` keeps
 // what happened across them, in order.
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
+#include "app/delegate/FeatureControllers.h"
 #include "capture/card/CaptureCardController.h"
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
+#include "capture/output/CaptureRecents.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -42,8 +46,9 @@ inline QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
     return png;
 }
 
-// Encodes a still capture at once, on the calling thread, and hands the bytes on.
-class FakeSink final : public CaptureOutputSink {
+// The file, clipboard and recents steps of the pipeline: a still capture is encoded at
+// once, on the calling thread, and its bytes handed on; its write waits for the test.
+class FakeSink {
 public:
     struct Delivery {
         QByteArray png;
@@ -54,23 +59,93 @@ public:
     QList<Delivery> deliveries;
     int encodes = 0;
     bool encodingFails = false;
-    void deliver(const CaptureResult& capture, bool copyToClipboard, Encoded encoded) override {
-        ++encodes;
-        const QByteArray png = encodingFails ? QByteArray() : PngWriter::encode(capture.image);
-        deliveries.append({png, copyToClipboard, capture.image});
-        events << (copyToClipboard ? "deliver copy" : "deliver");
-        if (encoded)
-            encoded(png);
-    }
-    void deliver(const QByteArray& png, bool copyToClipboard) override {
-        deliveries.append({png, copyToClipboard, {}});
-        events << (copyToClipboard ? "deliver copy" : "deliver");
-    }
+    // What the recent captures recorded: recordings at once, stills once written.
     QList<QUrl> media;
-    void deliver(const QUrl& file) override {
-        events << "deliver media";
-        media << file;
+    // The writes begun, finished by finishWrites().
+    QList<std::function<void()>> pendingWrites;
+
+    class Files final : public CaptureFileWriter {
+    public:
+        explicit Files(FakeSink& sink) : CaptureFileWriter(Platform::preferencesStore()), sink_(sink) {}
+        void encodeAndWrite(const QImage& image, Encoded encoded, Written written) override {
+            ++sink_.encodes;
+            const QByteArray png = sink_.encodingFails ? QByteArray() : PngWriter::encode(image);
+            sink_.deliveries.append({png, false, image});
+            const qsizetype event = events.size();
+            events << "deliver";
+            sink_.copied.reset();
+            if (encoded)
+                encoded(png);
+            if (sink_.copied == png) {
+                sink_.deliveries.last().copied = true;
+                events[event] = "deliver copy";
+            }
+            if (!png.isEmpty())
+                pend(png, std::move(written));
+        }
+        void write(const QByteArray& png, Written written) override {
+            const bool copied = sink_.copied == png;
+            sink_.copied.reset();
+            sink_.deliveries.append({png, copied, {}});
+            events << (copied ? "deliver copy" : "deliver");
+            pend(png, std::move(written));
+        }
+
+    private:
+        void pend(const QByteArray& png, Written written) {
+            sink_.pendingWrites << [png, written = std::move(written)] {
+                if (written)
+                    written(png, QStringLiteral("/tmp/Capture.png"));
+            };
+        }
+        FakeSink& sink_;
+    };
+    class Clipboard final : public CaptureClipboardWriter {
+    public:
+        explicit Clipboard(FakeSink& sink) : sink_(sink) {}
+        bool writePNG(const QByteArray& png) override {
+            sink_.copied = png;
+            return true;
+        }
+        bool writeFile(const QUrl&) override { return true; }
+
+    private:
+        FakeSink& sink_;
+    };
+    class Recents final : public CaptureRecents {
+    public:
+        explicit Recents(FakeSink& sink) : sink_(sink) {}
+        void record(const QUrl& file) override { sink_.media << file; }
+
+    private:
+        FakeSink& sink_;
+    };
+
+    // Gives the roads these steps, unless they have their own.
+    void fill(CaptureRoadServices& services) {
+        if (!services.files)
+            services.files = std::make_unique<Files>(*this);
+        if (!services.clipboard)
+            services.clipboard = std::make_unique<Clipboard>(*this);
+        if (!services.recents)
+            services.recents = &recents;
     }
+    void finishWrites() {
+        const QList<std::function<void()>> writes = std::exchange(pendingWrites, {});
+        for (const std::function<void()>& write : writes)
+            write();
+    }
+    void clear() {
+        deliveries.clear();
+        encodes = 0;
+        encodingFails = false;
+        media.clear();
+        pendingWrites.clear();
+    }
+
+private:
+    std::optional<QByteArray> copied;
+    Recents recents{*this};
 };
 
 class FakeRegions final : public RegionCapturing {
@@ -214,10 +289,18 @@ public:
                 return std::make_unique<RecordingCountdown>(Platform::scheduler(), Platform::screens(),
                                                             Platform::windowServer(), chrome, seconds);
             };
-        if (!services.saveFile)
-            services.saveFile = [](const QByteArray&) { events << "save panel"; };
         if (!services.writeTranslationLog)
             services.writeTranslationLog = [](const QString&) {};
+        if (!services.showToast)
+            services.showToast = [](const QString&, double) {};
+    }
+    void fill(CaptureRoadServices& services) {
+        if (!services.platform)
+            services.platform = &Platform::services();
+        if (!services.saveFile)
+            services.saveFile = [](const QByteArray&) { events << "save panel"; };
+        if (!services.showToast)
+            services.showToast = [](const QString&, double) {};
         if (!services.recorder)
             services.recorder = recorder.get();
         if (!services.audioRecorder)
@@ -232,8 +315,27 @@ public:
             services.textRecognizer = recognizer;
         if (!services.movieFirstFrame)
             services.movieFirstFrame = [](const QString& path, int maxPixel) {
-                return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
+                return VideoThumbnailMaker::firstFrame(path, maxPixel);
             };
+    }
+
+    // A coordinator over the services and the roads the composition root makes of the
+    // road services; what either lacks is filled as above, the steps from the sink.
+    std::unique_ptr<CaptureCoordinator> make(const CaptureContext& over, CaptureHost* host,
+                                             std::function<AppSettings()> settings,
+                                             CaptureCoordinatorServices services, CaptureRoadServices roads,
+                                             FakeSink& sink) {
+        fill(services);
+        if (!roads.translationCards)
+            roads.translationCards = services.translationCards;
+        if (!roads.translationAvailability)
+            roads.translationAvailability = services.translationAvailability;
+        roads.host = host;
+        roads.settings = settings;
+        fill(roads);
+        sink.fill(roads);
+        return std::make_unique<CaptureCoordinator>(over, host, std::move(settings), std::move(services),
+                                                    FeatureControllers::captureRoads(std::move(roads)));
     }
 
     LiveAppSettings live{AppSettings::defaultSettings()};

@@ -5,8 +5,8 @@
 #include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "capture/output/CaptureOutputPolicy.h"
-#include "capture/output/FileCaptureSink.h"
 #include "diagnostics/LaunchDiagnostics.h"
+#include "library/RecentCapturesStore.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
@@ -164,7 +164,7 @@ LocalizationManager& localization() {
 LaunchFeatures fakeFeatures() {
     LaunchFeatures features;
     features.makeRecents = [] { return std::make_unique<FakeRecents>(); };
-    features.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
+    features.makeCoordinator = [](CaptureRecents&, CaptureHost&, std::function<AppSettings()>) {
         auto made = std::make_unique<FakeCoordinator>();
         coordinator = made.get();
         return made;
@@ -420,7 +420,7 @@ private slots:
         BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
         FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
         auto made = controllers.launchFeatures().makeCoordinator(
-            delegate.sink(), delegate, [] { return AppSettings::defaultSettings(); });
+            delegate.recents(), delegate, [] { return AppSettings::defaultSettings(); });
         QVERIFY(dynamic_cast<CaptureCoordinator*>(made.get()));
     }
 

@@ -3,10 +3,11 @@
 // deliveries, drop shadows, saves and stickers.
 #include "CoordinatorTestSupport.h"
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
+#include "app/coordinator/StickerRoute.h"
 #include "capture/card/CaptureCardActions.h"
-#include "capture/output/CaptureOutputSink.h"
-#include "capture/output/CaptureRecents.h"
-#include "capture/output/FileCaptureSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
 #include "capture/screenshot/ScreenshotDecoration.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/ClipboardTypes.h"
@@ -34,15 +35,6 @@
 
 Q_DECLARE_METATYPE(QList<ScreenDescription>)
 
-namespace {
-
-class ListRecents final : public CaptureRecents {
-public:
-    void record(const QUrl&) override {}
-};
-
-} // namespace
-
 class TestCaptureCoordinator : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> platform;
@@ -58,33 +50,38 @@ class TestCaptureCoordinator : public QObject {
     QList<QByteArray> saved;
     AppSettings settings;
 
-    std::unique_ptr<CaptureCoordinator> make(CaptureHost* host, CaptureOutputSink* output = nullptr) {
+    std::unique_ptr<CaptureCoordinator> make(CaptureHost* host,
+                                             std::unique_ptr<CaptureFileWriter> files = {}) {
         CaptureCoordinatorServices services;
         services.regions = &regions;
         services.translationCards = &cards;
         services.translationAvailability = &availability;
-        services.makeStickers = [this] {
-            auto made = std::make_unique<FakeStickers>();
-            stickers = made.get();
-            return made;
-        };
-        services.saveFile = [this](const QByteArray& png) {
+        services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
+        services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
+        CaptureRoadServices roads;
+        auto made = std::make_unique<FakeStickers>();
+        stickers = made.get();
+        roads.stickers = std::move(made);
+        // Real files come with the real clipboard.
+        if (files)
+            roads.clipboard = std::make_unique<CaptureClipboardWriter>();
+        roads.files = std::move(files);
+        roads.saveFile = [this](const QByteArray& png) {
             events << "save panel";
             saved << png;
         };
-        services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
-        services.decorate = [decoration = decoration](const QImage& image,
-                                                      double scale) -> std::optional<QImage> {
+        roads.showToast = services.showToast;
+        roads.decorate = [decoration = decoration](const QImage& image,
+                                                   double scale) -> std::optional<QImage> {
             QMutexLocker locked(&decoration->lock);
             decoration->scales << scale;
             if (decoration->fails)
                 return std::nullopt;
             return FakeDecoration::decorated(image);
         };
-        services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
-        unscripted->fill(services);
-        return std::make_unique<CaptureCoordinator>(
-            unscripted->context, output ? *output : sink, host, [this] { return settings; }, services);
+        return unscripted->make(
+            unscripted->context, host, [this] { return settings; }, std::move(services), std::move(roads),
+            sink);
     }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform->preferences); }
@@ -105,9 +102,7 @@ private slots:
                                        FakeScreens::display(QRectF(1440, 0, 1920, 1080), 30, 0, 1)});
         platform->install();
         unscripted = std::make_unique<UnscriptedCollaborators>();
-        sink.deliveries.clear();
-        sink.encodes = 0;
-        sink.encodingFails = false;
+        sink.clear();
         regions = FakeRegions();
         cards.dismissals = 0;
         cards.presented.clear();
@@ -131,7 +126,7 @@ private slots:
     void startsEmpty() {
         auto coordinator = make(nullptr);
         QVERIFY(!coordinator->delayCountdown());
-        QVERIFY(coordinator->decoration().undecoratedCaptures().isEmpty());
+        QVERIFY(coordinator->roads().decoration->undecoratedCaptures().isEmpty());
         QCOMPARE(coordinator->pinnedStickers().stickerCount(), 0);
         QCOMPARE(coordinator->stickerCount(), 0);
         QCOMPARE(coordinator->recordingState(), RecordingControlling::State::idle);
@@ -424,10 +419,10 @@ private slots:
         }
         // Only a successful decoration is remembered, with the plain image and its scale.
         if (decoratedDelivery)
-            QCOMPARE(coordinator->decoration().undecoratedCaptures(),
+            QCOMPARE(coordinator->roads().decoration->undecoratedCaptures(),
                      (QList<ScreenshotDecoration::Undecorated>{{delivered, image, 2.0}}));
         else
-            QVERIFY(coordinator->decoration().undecoratedCaptures().isEmpty());
+            QVERIFY(coordinator->roads().decoration->undecoratedCaptures().isEmpty());
         if (decorationFails)
             QVERIFY(diagnosticsLog().contains(
                 QStringLiteral("dropShadow failed → undecorated in=4x3 out=0x0 scale=2.0 ")));
@@ -468,11 +463,9 @@ private slots:
         QFETCH(bool, shadow);
         setShadow(shadow);
         QTemporaryDir folder;
-        ListRecents recents;
         std::atomic<int> encodes = 0;
-        FileCaptureSink files(
-            recents, Platform::preferencesStore(),
-            [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
+        auto files = std::make_unique<CaptureFileWriter>(
+            Platform::preferencesStore(), [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
             [&](const QByteArray& png, const QDateTime&) -> std::optional<QString> {
                 QFile file(folder.filePath(QStringLiteral("shot.png")));
                 if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
@@ -483,24 +476,22 @@ private slots:
                 ++encodes;
                 return PngWriter::encode(image);
             });
-        std::optional<CaptureDelivery> delivery;
-        files.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-        auto coordinator = make(nullptr, &files);
+        auto coordinator = make(nullptr, std::move(files));
         const QImage image = imageOf(Qt::blue, QSize(40, 30));
         coordinator->applyAnnotationResult(AnnotationResult::finished(image, AnnotationAction(action)),
                                            QRectF(100, 200, 40, 30), true, 2.0);
-        QTRY_VERIFY(delivery);
+        // The file reaches the recent captures once it is in place.
+        QTRY_COMPARE(sink.media.size(), qsizetype(1));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(encodes.load(), 1);
 
         QFile file(folder.filePath(QStringLiteral("shot.png")));
+        QCOMPARE(sink.media.first(), QUrl::fromLocalFile(file.fileName()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(delivery->imageData(), bytes);
         const bool shadowed = shadow && AnnotationAction(action) != AnnotationAction::pin;
         const QImage expected = shadowed ? FakeDecoration::decorated(image) : image;
-        QCOMPARE(delivery->content.pixels, expected);
         QImage decoded = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
         decoded.setColorSpace(QColorSpace());
         QCOMPARE(decoded, expected);
@@ -530,20 +521,22 @@ private slots:
             // One at a time: two results finishing together may land in either order.
             QTRY_COMPARE(sink.deliveries.size(), qsizetype(i + 1));
         }
-        const auto kept = coordinator->decoration().undecoratedCaptures();
+        const auto kept = coordinator->roads().decoration->undecoratedCaptures();
         QCOMPARE(kept.size(), qsizetype(4));
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(kept.at(i).image, images.at(i + 1));
             QCOMPARE(kept.at(i).scale, 1.5);
         }
         // Found by the delivered pixels themselves, and by equal ones.
-        QCOMPARE(coordinator->decoration().undecoratedCapture(sink.deliveries.last().image)->image,
+        QCOMPARE(coordinator->roads().decoration->undecoratedCapture(sink.deliveries.last().image)->image,
                  images.last());
-        QCOMPARE(
-            coordinator->decoration().undecoratedCapture(FakeDecoration::decorated(images.last()))->image,
-            images.last());
-        QVERIFY(!coordinator->decoration().undecoratedCapture(FakeDecoration::decorated(images.first())));
-        QVERIFY(!coordinator->decoration().undecoratedCapture(QImage()));
+        QCOMPARE(coordinator->roads()
+                     .decoration->undecoratedCapture(FakeDecoration::decorated(images.last()))
+                     ->image,
+                 images.last());
+        QVERIFY(
+            !coordinator->roads().decoration->undecoratedCapture(FakeDecoration::decorated(images.first())));
+        QVERIFY(!coordinator->roads().decoration->undecoratedCapture(QImage()));
         QVERIFY(diagnosticsLog().contains(
             QRegularExpression(QStringLiteral("dropShadow ok in=4x3 out=6x5 scale=1.5 \\d+ms"))));
     }
@@ -639,7 +632,7 @@ private slots:
             pin.png = png;
             pin.fileURL = QUrl::fromLocalFile(path);
         }
-        coordinator->pinFromCard(pin);
+        coordinator->roads().stickers->pinCard(pin);
         QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
         const FakeStickers::Pin& sticker = stickers->pins[0];
         QCOMPARE(sticker.frame, std::optional<QRectF>(at));

@@ -86,7 +86,7 @@ private slots:
     }
 
     // The first toggle records and shows the panel at once; the second keeps the file and
-    // closes it; the file then reaches the sink and a card.
+    // closes it; the file then reaches the recent captures and a card.
     void audioTwice() {
         RoutesFixture f;
         f.coordinator->start();
@@ -101,7 +101,6 @@ private slots:
         const QUrl file = writeFile("Voice.m4a", "x");
         f.audio.onFinished(file);
         QCOMPARE(f.sink.media, QList<QUrl>{file});
-        f.sink.onDelivered(CaptureDelivery{CaptureDelivery::Content::media(file), file, false, std::nullopt});
         QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
         QCOMPARE(f.newestItem()->kind, CaptureCardItem::Kind::audio);
     }
@@ -184,10 +183,10 @@ private slots:
         QCOMPARE(changes, 1);
         f.recorder.onDeliverFile(QUrl::fromLocalFile("/tmp/a.mp4"));
         QCOMPARE(f.sink.media.size(), qsizetype(1));
-        f.presentation.onSnapshot(pngOf(Qt::green));
+        f.presentation.onSnapshot(pngOf(Qt::green, QSize(40, 30)));
         QCOMPARE(f.sink.deliveries.size(), qsizetype(1));
-        f.sink.onDelivered(CaptureDelivery{CaptureDelivery::Content::image(pngOf(Qt::red, QSize(40, 30))),
-                                           std::nullopt, false, std::nullopt});
+        // The movie is not there to show; the snapshot's card is.
+        f.sink.finishWrites();
         QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
         RoutesFixture::settle();
         QCOMPARE(f.cards.controller->visibleCount(), 1);
@@ -236,7 +235,7 @@ private slots:
         RoutesFixture f;
         f.coordinator->start();
         if (hasFrame)
-            f.movieFrame = pngOf(Qt::green, QSize(64, 36));
+            f.movieFrame = imageOf(Qt::green, QSize(64, 36));
         const QUrl file = writeFile(name, data);
         const QRectF frame(10, 20, 300, 200);
         f.recorder.onPinCapture(file, frame);
@@ -251,8 +250,14 @@ private slots:
         QVERIFY(f.stickers->pins[0].payload.image());
         const StickerImagePayload& payload = *f.stickers->pins[0].payload.image();
         QCOMPARE(payload.pasteboardType, type);
-        QCOMPARE(payload.data, type == ClipboardTypes::gif ? data : *f.movieFrame);
-        QVERIFY(!payload.image.isNull());
+        // A movie's frame arrives as pixels; the sticker keeps them and their PNG.
+        if (type == ClipboardTypes::gif) {
+            QCOMPARE(payload.data, data);
+            QVERIFY(!payload.image.isNull());
+        } else {
+            QCOMPARE(payload.image, *f.movieFrame);
+            QCOMPARE(payload.data, PngWriter::encode(*f.movieFrame));
+        }
         QCOMPARE(payload.title, name);
         QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(file.toLocalFile()));
         QCOMPARE(payload.videoPath.has_value(), type == ClipboardTypes::png);

@@ -150,7 +150,7 @@ LaunchFeatures features(FeatureControllers& controllers) {
         recents = made.get();
         return made;
     };
-    f.makeCoordinator = [](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
+    f.makeCoordinator = [](CaptureRecents&, CaptureHost&, std::function<AppSettings()>) {
         auto made = std::make_unique<FakeCoordinator>();
         coordinator = made.get();
         return made;

@@ -1,15 +1,21 @@
-// The delivery pipeline over a recording output and a real drop-shadow step: the order of
-// the steps for each action, a failing step's outcome, and each road's result reaching
-// the steps it should.
+// The delivery pipeline over recording clipboard and recents steps, a real file writer
+// into a temporary folder and a real drop-shadow step: the order of the steps for each
+// action, a failing step's outcome, and each road's result reaching the steps it should.
 #include "capture/delivery/CaptureDeliveryPipeline.h"
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
+#include "capture/output/CaptureRecents.h"
 #include "capture/screenshot/ScreenshotDecoration.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/PngWriter.h"
+#include "shared/localization/Localization.h"
 #include "support/FakePlatform.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -31,40 +37,40 @@ QImage shadowed(const QImage& image) {
     return out;
 }
 
-// Encodes at once, reports the bytes, then the delivery, as the real sink does in order.
-class RecordingOutput final : public CaptureOutputSink {
+// The clipboard step, which may refuse.
+class RecordingClipboard final : public CaptureClipboardWriter {
 public:
+    explicit RecordingClipboard(QStringList& log) : steps(log) {}
     QStringList& steps;
-    bool encodingFails = false;
-    QList<QImage> images;
-    QList<QByteArray> encodedDeliveries;
-    explicit RecordingOutput(QStringList& log) : steps(log) {}
-    void deliver(const CaptureResult& capture, bool copy, Encoded encoded) override {
-        const QByteArray png = encodingFails ? QByteArray() : PngWriter::encode(capture.image);
-        images << capture.image;
-        steps << (copy ? "output copy" : "output");
-        if (encoded)
-            encoded(png);
-        if (!png.isEmpty() && onDelivered)
-            onDelivered({CaptureDelivery::Content::image(png, capture.image), std::nullopt, copy,
-                         capture.screenRect});
+    bool refuses = false;
+    QList<QByteArray> pngs;
+    bool writePNG(const QByteArray& png) override {
+        steps << (refuses ? "clipboard refused" : "clipboard");
+        pngs << png;
+        return !refuses;
     }
-    void deliver(const QByteArray& png, bool copy) override {
-        encodedDeliveries << png;
-        steps << (copy ? "output encoded copy" : "output encoded");
-        if (onDelivered)
-            onDelivered({CaptureDelivery::Content::image(png), std::nullopt, copy, std::nullopt});
+    bool writeFile(const QUrl&) override {
+        steps << "clipboard file";
+        return !refuses;
     }
-    void deliver(const QUrl& file) override {
-        steps << "output media";
-        if (onDelivered)
-            onDelivered({CaptureDelivery::Content::media(file), file, true, std::nullopt});
+};
+
+// The recent captures; a file recorded before it is on disk would show as such.
+class RecordingRecents final : public CaptureRecents {
+public:
+    explicit RecordingRecents(QStringList& log) : steps(log) {}
+    QStringList& steps;
+    QList<QUrl> files;
+    void record(const QUrl& file) override {
+        const bool media = !file.toLocalFile().endsWith(QStringLiteral(".png"));
+        steps << (media || QFileInfo::exists(file.toLocalFile()) ? "recents" : "recents before the file");
+        files << file;
     }
 };
 
 class PipelineFixture {
 public:
-    PipelineFixture() : output(steps) {
+    PipelineFixture() : clipboard(steps), recents(steps) {
         platform.screens->setScreens({FakeScreens::display(QRectF(0, 0, 1440, 900), 25, 70, 2)});
         platform.install();
         decoration = std::make_unique<ScreenshotDecoration>(
@@ -76,9 +82,29 @@ public:
                     return std::nullopt;
                 return shadowed(image);
             });
+        // Both run on the writer's queue.
+        files = std::make_unique<CaptureFileWriter>(
+            *platform.preferences, [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
+            [this](const QByteArray& png, const QDateTime&) -> std::optional<QString> {
+                QMutexLocker locked(&lock);
+                written << png;
+                if (writeFails)
+                    return std::nullopt;
+                QSaveFile file(folder.filePath(QStringLiteral("Capture %1.png").arg(written.size())));
+                if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+                    return std::nullopt;
+                return file.fileName();
+            },
+            [this](const QImage& image) {
+                QMutexLocker locked(&lock);
+                images << image;
+                return encodingFails ? QByteArray() : PngWriter::encode(image);
+            });
         CaptureDeliveryPipeline::Steps given;
         given.decoration = decoration.get();
-        given.output = &output;
+        given.files = files.get();
+        given.clipboard = &clipboard;
+        given.recents = &recents;
         given.save = [this](const QByteArray& png) {
             steps << "save";
             saved << png;
@@ -91,28 +117,42 @@ public:
             steps << "card";
             cards << delivery;
         };
+        given.showToast = [this](const QString& text, double) {
+            steps << (text == L(QStringLiteral("brenza.toast.saveFailed")) ? "save failed" : text);
+        };
         pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(given));
-        pipeline->wireOutput();
     }
     ~PipelineFixture() { settle(); }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform.preferences); }
-    static void settle() {
-        QThreadPool::globalInstance()->waitForDone();
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+    // The shadow's worker, the writer's queue and the reports of each, in turn.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            if (files)
+                files->waitForWrites();
+            for (int j = 0; j < 3; ++j)
+                QCoreApplication::processEvents();
+        }
     }
 
     FakePlatform platform;
+    QTemporaryDir folder;
     QStringList steps;
-    RecordingOutput output;
+    RecordingClipboard clipboard;
+    RecordingRecents recents;
     QMutex lock;
     QList<double> scales;
+    QList<QImage> images;
+    QList<QByteArray> written;
     bool shadowFails = false;
+    bool encodingFails = false;
+    bool writeFails = false;
     QList<QByteArray> saved;
     QList<std::tuple<QImage, QByteArray, std::optional<QRectF>>> pins;
     QList<CaptureDelivery> cards;
     std::unique_ptr<ScreenshotDecoration> decoration;
+    std::unique_ptr<CaptureFileWriter> files;
     std::unique_ptr<CaptureDeliveryPipeline> pipeline;
 };
 
@@ -123,7 +163,9 @@ class TestCaptureDeliveryPipeline : public QObject {
 
 private slots:
     // The steps a finished edit passes, in order, by its action, freshness and the shadow
-    // setting; a pin is never shadowed, a cancelled edit goes nowhere.
+    // setting: the clipboard (a copy), the save panel or a sticker as soon as the bytes
+    // exist, the recent captures once the file is on disk, then the card. A pin is never
+    // shadowed, a cancelled edit goes nowhere.
     void stepsInOrder_data() {
         QTest::addColumn<int>("action");
         QTest::addColumn<bool>("fresh");
@@ -131,14 +173,14 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const int copy = int(AnnotationAction::copy), save = int(AnnotationAction::save),
                   pin = int(AnnotationAction::pin);
-        QTest::newRow("copy") << copy << true << false << QStringList{"output copy", "card"};
+        QTest::newRow("copy") << copy << true << false << QStringList{"clipboard", "recents", "card"};
         QTest::newRow("shadowed copy")
-            << copy << true << true << QStringList{"shadow", "output copy", "card"};
+            << copy << true << true << QStringList{"shadow", "clipboard", "recents", "card"};
         QTest::newRow("edited copy, not fresh")
-            << copy << false << true << QStringList{"output copy", "card"};
+            << copy << false << true << QStringList{"clipboard", "recents", "card"};
         QTest::newRow("shadowed save")
-            << save << true << true << QStringList{"shadow", "output", "save", "card"};
-        QTest::newRow("pin") << pin << true << true << QStringList{"output", "pin", "card"};
+            << save << true << true << QStringList{"shadow", "save", "recents", "card"};
+        QTest::newRow("pin") << pin << true << true << QStringList{"pin", "recents", "card"};
         QTest::newRow("cancelled") << -1 << true << true << QStringList{};
     }
     void stepsInOrder() {
@@ -153,10 +195,10 @@ private slots:
         f.pipeline->deliverEdit(action < 0 ? AnnotationResult::cancelled()
                                            : AnnotationResult::finished(image, AnnotationAction(action)),
                                 frame, fresh, std::nullopt);
-        // The shadow is drawn on a worker: nothing leaves before it is back.
-        if (expected.value(0) == "shadow")
-            QVERIFY(f.steps.isEmpty());
-        PipelineFixture::settle();
+        // Encoding, writing and the shadow happen off the main thread: nothing leaves
+        // before they are back.
+        QVERIFY(f.steps.isEmpty());
+        f.settle();
         QStringList seen = f.steps;
         if (!f.scales.isEmpty())
             seen.prepend("shadow");
@@ -164,11 +206,21 @@ private slots:
         if (expected.isEmpty())
             return;
         const bool isShadowed = expected.contains("shadow");
-        QCOMPARE(f.output.images.value(0), isShadowed ? shadowed(image) : image);
+        // One encode; the file, the clipboard, the panel, the sticker and the card all get
+        // its bytes.
+        QCOMPARE(f.images, QList<QImage>{isShadowed ? shadowed(image) : image});
+        QCOMPARE(f.written.size(), qsizetype(1));
+        const QByteArray png = f.written.first();
         // At the scale of the screen under the frame.
         if (isShadowed)
             QCOMPARE(f.scales, QList<double>{2.0});
-        const QByteArray png = f.cards.value(0).content.png;
+        const CaptureDelivery& card = f.cards.value(0);
+        QCOMPARE(card.content.png, png);
+        QCOMPARE(card.content.pixels, f.images.first());
+        QCOMPARE(card.fileURL, std::optional<QUrl>(f.recents.files.value(0)));
+        QCOMPARE(card.copiedToClipboard, expected.contains("clipboard"));
+        if (expected.contains("clipboard"))
+            QCOMPARE(f.clipboard.pngs, QList<QByteArray>{png});
         if (expected.contains("save"))
             QCOMPARE(f.saved, QList<QByteArray>{png});
         if (expected.contains("pin")) {
@@ -178,56 +230,74 @@ private slots:
         }
     }
 
-    // A failing shadow sends the capture out plain and remembers nothing; a failing encode
-    // opens no save panel and makes no sticker.
+    // A failing step's outcome: a failing shadow sends the capture out plain and
+    // remembers nothing; a failing encode says so and writes no file, opens no save panel,
+    // makes no sticker and no card; a failing write says so, records nothing, keeps the
+    // copy and still shows the card, without a file; a clipboard that refuses the copy
+    // keeps the file.
     void failingSteps_data() {
         QTest::addColumn<int>("action");
-        QTest::addColumn<bool>("shadowFails");
-        QTest::addColumn<bool>("encodingFails");
+        QTest::addColumn<QString>("failing");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("shadow fails")
-            << int(AnnotationAction::copy) << true << false << QStringList{"output copy", "card"};
+        const int copy = int(AnnotationAction::copy);
+        QTest::newRow("shadow fails") << copy << "shadow" << QStringList{"clipboard", "recents", "card"};
+        QTest::newRow("encode fails, copy") << copy << "encode" << QStringList{"save failed"};
         QTest::newRow("encode fails, save")
-            << int(AnnotationAction::save) << false << true << QStringList{"output"};
+            << int(AnnotationAction::save) << "encode" << QStringList{"save failed"};
         QTest::newRow("encode fails, pin")
-            << int(AnnotationAction::pin) << false << true << QStringList{"output"};
+            << int(AnnotationAction::pin) << "encode" << QStringList{"save failed"};
+        QTest::newRow("write fails") << copy << "write" << QStringList{"clipboard", "save failed", "card"};
+        QTest::newRow("clipboard refuses")
+            << copy << "clipboard" << QStringList{"clipboard refused", "recents", "card"};
     }
     void failingSteps() {
         QFETCH(int, action);
-        QFETCH(bool, shadowFails);
-        QFETCH(bool, encodingFails);
+        QFETCH(QString, failing);
         QFETCH(QStringList, expected);
         PipelineFixture f;
         // Only the shadow's own row draws one.
-        f.setShadow(shadowFails);
-        f.shadowFails = shadowFails;
-        f.output.encodingFails = encodingFails;
+        f.setShadow(failing == "shadow");
+        f.shadowFails = failing == "shadow";
+        f.encodingFails = failing == "encode";
+        f.writeFails = failing == "write";
+        f.clipboard.refuses = failing == "clipboard";
         const QImage image = imageOf(Qt::red);
         f.pipeline->deliverEdit(AnnotationResult::finished(image, AnnotationAction(action)), std::nullopt,
                                 true, 1.0);
-        PipelineFixture::settle();
+        f.settle();
         QCOMPARE(f.steps, expected);
-        QCOMPARE(f.output.images, QList<QImage>{image});
+        QCOMPARE(f.images, QList<QImage>{image});
         QVERIFY(f.decoration->undecoratedCaptures().isEmpty());
         QVERIFY(f.saved.isEmpty());
         QVERIFY(f.pins.isEmpty());
+        QCOMPARE(f.written.size(), qsizetype(failing == "encode" ? 0 : 1));
+        if (expected.contains("card")) {
+            const CaptureDelivery& card = f.cards.first();
+            QCOMPARE(card.fileURL.has_value(), failing != "write");
+            QCOMPARE(card.content.png, f.written.first());
+        }
+        if (failing == "clipboard") {
+            QFile file(f.recents.files.value(0).toLocalFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), f.written.first());
+        }
     }
 
     // Each road's result: an encoded scroll capture is decoded and shadowed when the
     // shadow is on, and goes out as it came when the shadow fails; a snapshot is never
-    // shadowed; a recording reaches the output and its card.
+    // shadowed; a recording is recorded, copied as a file and carded at once.
     void roads_data() {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("shadow");
         QTest::addColumn<bool>("shadowFails");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("scroll") << "scroll" << false << false << QStringList{"output encoded copy", "card"};
-        QTest::newRow("shadowed scroll") << "scroll" << true << false << QStringList{"output copy", "card"};
-        QTest::newRow("scroll, shadow fails")
-            << "scroll" << true << true << QStringList{"output encoded copy", "card"};
-        QTest::newRow("snapshot") << "snapshot" << true << false
-                                  << QStringList{"output encoded copy", "card"};
-        QTest::newRow("recording") << "recording" << true << false << QStringList{"output media", "card"};
+        const QStringList copied{"clipboard", "recents", "card"};
+        QTest::newRow("scroll") << "scroll" << false << false << copied;
+        QTest::newRow("shadowed scroll") << "scroll" << true << false << copied;
+        QTest::newRow("scroll, shadow fails") << "scroll" << true << true << copied;
+        QTest::newRow("snapshot") << "snapshot" << true << false << copied;
+        QTest::newRow("recording") << "recording" << true << false
+                                   << QStringList{"recents", "clipboard file", "card"};
     }
     void roads() {
         QFETCH(QString, road);
@@ -245,16 +315,22 @@ private slots:
             f.pipeline->deliverEncoded(png, 1, false);
         else
             f.pipeline->deliverMedia(QUrl::fromLocalFile(QStringLiteral("/tmp/Rec.mp4")));
-        PipelineFixture::settle();
+        f.settle();
         QCOMPARE(f.steps, expected);
-        if (expected.contains("output encoded copy"))
-            QCOMPARE(f.output.encodedDeliveries, QList<QByteArray>{png});
-        if (expected.contains("output copy")) {
+        if (road == "recording")
+            return;
+        const bool decorated = road == "scroll" && shadow && !shadowFails;
+        if (decorated) {
             QCOMPARE(f.scales, QList<double>{2.0});
-            QCOMPARE(f.output.images.value(0).size(), QSize(32, 62));
+            QCOMPARE(f.images.value(0).size(), QSize(32, 62));
             // The decoded plain capture is remembered for the card.
             QCOMPARE(f.decoration->undecoratedCaptures().size(), qsizetype(1));
+        } else {
+            // Bytes encoded already are written as they came.
+            QVERIFY(f.images.isEmpty());
+            QCOMPARE(f.written, QList<QByteArray>{png});
         }
+        QCOMPARE(f.clipboard.pngs, f.written);
     }
 
     // A result whose shadow comes back after the pipeline has gone goes nowhere.
@@ -264,7 +340,7 @@ private slots:
         f.pipeline->deliverEdit(AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy),
                                 std::nullopt, true, std::nullopt);
         f.pipeline.reset();
-        PipelineFixture::settle();
+        f.settle();
         QVERIFY(f.steps.isEmpty());
     }
 };

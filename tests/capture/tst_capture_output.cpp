@@ -1,7 +1,8 @@
-// The output sink, its naming and exclusive writes, and the save folder.
+// The file and clipboard steps of the delivery, the file naming and exclusive writes,
+// and the save folder.
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
 #include "capture/output/CaptureOutputPolicy.h"
-#include "capture/output/CaptureRecents.h"
-#include "capture/output/FileCaptureSink.h"
 #include "clipboard/OwnClipboardLedger.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/Platform.h"
@@ -11,7 +12,6 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
 #include "shared/services/CaptureSaveFolder.h"
-#include "shared/ui/ScreenshotToast.h"
 #include "support/FaultInjection.h"
 #include "support/MainLoopWatch.h"
 #include "support/ScopedBackend.h"
@@ -25,12 +25,6 @@
 #include <atomic>
 
 namespace {
-
-class ListRecents final : public CaptureRecents {
-public:
-    QList<QUrl> recorded;
-    void record(const QUrl& url) override { recorded.append(url); }
-};
 
 const QDateTime sevenMarch(QDate(2025, 3, 7), QTime(14, 5, 9));
 
@@ -232,43 +226,27 @@ private slots:
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
-    void copyOffNeverTouchesTheClipboard() {
-        ListRecents recents;
-        FileCaptureSink sink(recents, Platform::preferencesStore(), [] { return sevenMarch; });
-        QList<CaptureDelivery> deliveries;
-        sink.onDelivered = [&](const CaptureDelivery& d) { deliveries.append(d); };
-        const qint64 before = clipboard->changeCount();
-        sink.deliver(QByteArray("png"), false);
-        QTRY_COMPARE(deliveries.size(), 1);
-        QCOMPARE(clipboard->changeCount(), before);
-        QVERIFY(!deliveries[0].copiedToClipboard);
-        QVERIFY(deliveries[0].fileURL);
-        QCOMPARE(recents.recorded, QList<QUrl>{*deliveries[0].fileURL});
-        QCOMPARE(deliveries[0].imageData(), QByteArray("png"));
-        QCOMPARE(deliveries[0].sourceRect, std::nullopt);
-    }
-
-    void copyPutsMarkedPNGOnTheClipboard() {
-        ListRecents recents;
-        FileCaptureSink sink(recents, Platform::preferencesStore());
-        sink.deliver(QByteArray("png-bytes"));
-        const QList<ClipboardItem> items = clipboard->items();
-        QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0].data(ClipboardTypes::png), QByteArray("png-bytes"));
+    // The clipboard step: a PNG, or a recording's file, marked as our own recorded write.
+    void clipboardWritesAreMarkedAsOurs() {
+        CaptureClipboardWriter writer;
+        QVERIFY(writer.writePNG(QByteArray("png-bytes")));
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), QByteArray("png-bytes"));
         const QList<OwnClipboardLedger::Entry> ledger = OwnClipboardLedger::shared().entries();
         QVERIFY(!ledger.isEmpty());
         QCOMPARE(ledger.last().kind, OwnClipboardWrite::alreadyRecorded);
+        const QUrl movie = QUrl::fromLocalFile(root->path() + "/movie.mp4");
+        QVERIFY(writer.writeFile(movie));
+        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::fileURL), movie.toEncoded());
     }
 
-    // A capture that comes as pixels is encoded once, on the write queue; the clipboard,
-    // the caller's route and the file all get those very bytes, and the delivery keeps
-    // the pixels for the card.
-    void pixelsAreEncodedOnceForFileClipboardAndRoute() {
-        ListRecents recents;
+    // Pixels are encoded once, on the write queue; the caller gets the bytes before the
+    // file is written, and the file holds those very bytes. The writer never touches the
+    // clipboard.
+    void pixelsAreEncodedOnceForTheFileAndTheCaller() {
         std::atomic<int> encodes = 0;
         std::atomic<bool> encodedOnMain = false;
-        FileCaptureSink sink(
-            recents, Platform::preferencesStore(), [] { return sevenMarch; },
+        CaptureFileWriter writer(
+            Platform::preferencesStore(), [] { return sevenMarch; },
             [&](const QByteArray& png, const QDateTime& date) {
                 return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
                                                            fileSystem());
@@ -278,64 +256,66 @@ private slots:
                 encodedOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
                 return PngWriter::encode(image);
             });
-        std::optional<CaptureDelivery> delivery;
-        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
         QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(20, 120, 220));
-        QList<QByteArray> routed;
+        QStringList order;
+        QList<QByteArray> encoded;
+        std::optional<QString> path;
         const qint64 before = clipboard->changeCount();
-        sink.deliver(CaptureResult{image, 2, QRectF(10, 20, 32, 24), AnnotationAction::copy}, true,
-                     [&](const QByteArray& png) {
-                         // The clipboard has them already when the route gets them.
-                         QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), png);
-                         routed << png;
-                     });
+        writer.encodeAndWrite(
+            image,
+            [&](const QByteArray& png) {
+                order << "encoded";
+                encoded << png;
+            },
+            [&](const QByteArray& png, const std::optional<QString>& written) {
+                order << "written";
+                QCOMPARE(png, encoded.value(0));
+                path = written;
+            });
         // Nothing is encoded on the caller's turn.
-        QCOMPARE(clipboard->changeCount(), before);
-        QTRY_VERIFY(delivery);
+        QVERIFY(order.isEmpty());
+        QTRY_COMPARE(order, (QStringList{"encoded", "written"}));
         QCOMPARE(encodes.load(), 1);
         QVERIFY(!encodedOnMain);
-        QVERIFY(delivery->fileURL);
-        QFile file(delivery->fileURL->toLocalFile());
+        QVERIFY(path);
+        QFile file(*path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\x89PNG"));
-        QCOMPARE(routed, QList<QByteArray>{bytes});
-        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), bytes);
-        QCOMPARE(delivery->imageData(), bytes);
-        QCOMPARE(delivery->content.pixels, image);
-        QVERIFY(delivery->copiedToClipboard);
+        QCOMPARE(encoded, QList<QByteArray>{bytes});
+        QCOMPARE(clipboard->changeCount(), before);
         QImage decoded = QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
         decoded.setColorSpace(QColorSpace()); // the file says sRGB; the pixels said nothing
         QCOMPARE(decoded, image);
     }
 
-    // Pixels that cannot be encoded: the failure notice, an empty answer to the route,
-    // and no file, clipboard write or delivery.
+    // Pixels that cannot be encoded: an empty answer, and no file.
     void unencodablePixelsGiveTheFailureNotice() {
-        ListRecents recents;
-        FileCaptureSink sink(
-            recents, Platform::preferencesStore(), [] { return sevenMarch; }, {},
+        std::atomic<int> writes = 0;
+        CaptureFileWriter writer(
+            Platform::preferencesStore(), [] { return sevenMarch; },
+            [&](const QByteArray&, const QDateTime&) -> std::optional<QString> {
+                ++writes;
+                return QStringLiteral("/nowhere.png");
+            },
             [](const QImage&) { return QByteArray(); });
-        bool delivered = false;
-        sink.onDelivered = [&](const CaptureDelivery&) { delivered = true; };
-        std::optional<QByteArray> routed;
-        const qint64 before = clipboard->changeCount();
-        sink.deliver(CaptureResult{QImage(4, 3, QImage::Format_ARGB32_Premultiplied), 1, std::nullopt,
-                                   AnnotationAction::save},
-                     false, [&](const QByteArray& png) { routed = png; });
-        QTRY_VERIFY(routed);
-        QVERIFY(routed->isEmpty());
-        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
-        QTest::qWait(50);
-        QVERIFY(!delivered);
-        QCOMPARE(clipboard->changeCount(), before);
-        QVERIFY(recents.recorded.isEmpty());
+        std::optional<QByteArray> encoded;
+        bool written = false;
+        writer.encodeAndWrite(
+            QImage(4, 3, QImage::Format_ARGB32_Premultiplied), [&](const QByteArray& png) { encoded = png; },
+            [&](const QByteArray&, const std::optional<QString>&) { written = true; });
+        QTRY_VERIFY(encoded);
+        QVERIFY(encoded->isEmpty());
+        writer.waitForWrites();
+        QCoreApplication::processEvents();
+        QVERIFY(!written);
+        QCOMPARE(writes.load(), 0);
     }
 
-    void unwritableFoldersGiveTheFailureNoticeAndKeepTheCopy() {
+    void unwritableFoldersReportNoFile() {
         // A file stands where the default folder would be, and the chosen folder
-        // lies below a file: neither can be created, even by root. The sink uses
+        // lies below a file: neither can be created, even by root. The writer uses
         // the real Pictures folder, private to this test run.
         const QString standardDefault = StandardFolders::pictures() + "/Brenza";
         QDir().mkpath(StandardFolders::pictures());
@@ -345,30 +325,25 @@ private slots:
         blocker.close();
         QVERIFY(folder().setFolder(standardDefault + "/chosen", store()));
 
-        ListRecents recents;
-        FileCaptureSink sink(recents, Platform::preferencesStore());
-        std::optional<CaptureDelivery> delivery;
-        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-        sink.deliver(QByteArray("png"), true);
-        QTRY_VERIFY(delivery);
+        CaptureFileWriter writer(Platform::preferencesStore());
+        std::optional<std::optional<QString>> reported;
+        writer.write(QByteArray("png"),
+                     [&](const QByteArray&, const std::optional<QString>& path) { reported = path; });
+        QTRY_VERIFY(reported);
         QFile::remove(standardDefault);
-        QCOMPARE(delivery->fileURL, std::nullopt);
-        QVERIFY(delivery->copiedToClipboard);
-        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), QByteArray("png"));
-        QVERIFY(recents.recorded.isEmpty());
-        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+        QCOMPARE(*reported, std::nullopt);
     }
 
-    // A save folder made read-only or filled up after start: the copy is on the clipboard,
-    // the toast says the save failed, and the folder holds what it held, without leftovers.
-    // One deleted after start is made again and the capture lands in it.
-    void faultySaveFolderKeepsTheCopyAndTheOldFile_data() {
+    // A save folder made read-only or filled up after start: no file is reported, the log
+    // says why, and the folder holds what it held, without leftovers. One deleted after
+    // start is made again and the capture lands in it.
+    void faultySaveFolderKeepsTheOldFile_data() {
         QTest::addColumn<QString>("fault");
         QTest::newRow("read-only folder") << "read-only";
         QTest::newRow("full file system") << "full";
         QTest::newRow("folder deleted after start") << "deleted";
     }
-    void faultySaveFolderKeepsTheCopyAndTheOldFile() {
+    void faultySaveFolderKeepsTheOldFile() {
         QFETCH(QString, fault);
         const QString saveFolder = StandardFolders::pictures() + "/Brenza";
         QDir(saveFolder).removeRecursively(); // earlier cases saved there
@@ -377,11 +352,8 @@ private slots:
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("old capture");
         earlier.close();
-        ListRecents recents;
-        FileCaptureSink sink(recents, Platform::preferencesStore(), [] { return sevenMarch; });
-        std::optional<CaptureDelivery> delivery;
-        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-        ScreenshotToast::show("before", 60);
+        CaptureFileWriter writer(Platform::preferencesStore(), [] { return sevenMarch; });
+        std::optional<std::optional<QString>> reported;
         const QByteArray png(8192, 'p');
         {
             std::optional<ReadOnlyFolder> readOnly;
@@ -395,23 +367,19 @@ private slots:
             } else {
                 QVERIFY(QDir(saveFolder).removeRecursively());
             }
-            sink.deliver(png, true);
-            QTRY_VERIFY(delivery);
+            writer.write(png,
+                         [&](const QByteArray&, const std::optional<QString>& path) { reported = path; });
+            QTRY_VERIFY(reported);
         }
-        QVERIFY(delivery->copiedToClipboard);
-        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), png);
         const QStringList left =
             QDir(saveFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (fault == "deleted") {
             const QString path = saveFolder + "/Brenza Screenshot 2025-03-07 at 14.05.09.png";
-            QCOMPARE(delivery->fileURL, QUrl::fromLocalFile(path));
+            QCOMPARE(*reported, std::optional<QString>(path));
             QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
-            QCOMPARE(ScreenshotToast::text(), QStringLiteral("before"));
             return;
         }
-        QCOMPARE(delivery->fileURL, std::nullopt);
-        QVERIFY(recents.recorded.isEmpty());
-        QCOMPARE(ScreenshotToast::text(), L("brenza.toast.saveFailed"));
+        QCOMPARE(*reported, std::nullopt);
         QCOMPARE(left, QStringList{"earlier.png"});
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("old capture"));
@@ -419,79 +387,58 @@ private slots:
     }
 
     void slowWriteLeavesTheMainThreadFree() {
-        ListRecents recents;
         std::atomic<bool> writing = false;
-        FileCaptureSink sink(
-            recents, Platform::preferencesStore(), [] { return sevenMarch; },
+        CaptureFileWriter writer(
+            Platform::preferencesStore(), [] { return sevenMarch; },
             [&](const QByteArray& png, const QDateTime& date) {
                 writing = true;
                 QThread::msleep(400); // a disk that takes its time
                 return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
                                                            fileSystem());
             });
-        QList<CaptureDelivery> deliveries;
+        QList<std::optional<QString>> paths;
         bool onMain = false;
-        sink.onDelivered = [&](const CaptureDelivery& d) {
+        const auto written = [&](const QByteArray&, const std::optional<QString>& path) {
             onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
-            deliveries.append(d);
+            paths.append(path);
         };
         MainLoopWatch watch;
-        sink.deliver(QByteArray("first"), true);
-        sink.deliver(QByteArray("second"), false);
-        // The clipboard has the capture at once; the files come later, in order.
-        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::png), QByteArray("first"));
-        QVERIFY(deliveries.isEmpty());
+        writer.write(QByteArray("first"), written);
+        writer.write(QByteArray("second"), written);
+        // The files come later, in order.
         QTRY_VERIFY(writing.load());
-        QVERIFY(deliveries.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(deliveries.size(), 2, 5000);
+        QVERIFY(paths.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(paths.size(), 2, 5000);
         // A write on the main thread would hold it for the whole 400 ms; a busy machine may
         // still delay a firing by a tick or two.
         QVERIFY2(watch.longestGapMilliseconds() < 300, qPrintable(watch.describe()));
         QVERIFY(onMain);
-        QCOMPARE(deliveries[0].fileURL,
-                 QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png"));
-        QCOMPARE(deliveries[1].fileURL,
-                 QUrl::fromLocalFile(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png"));
-        QCOMPARE(recents.recorded, (QList<QUrl>{*deliveries[0].fileURL, *deliveries[1].fileURL}));
-        QFile second(deliveries[1].fileURL->toLocalFile());
+        QCOMPARE(paths[0],
+                 std::optional<QString>(picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png"));
+        QCOMPARE(paths[1], std::optional<QString>(picturesBrenza() +
+                                                  "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png"));
+        QFile second(*paths[1]);
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("second"));
     }
 
-    void pendingWritesFinishWhenTheSinkGoes() {
-        ListRecents recents;
-        bool delivered = false;
+    void pendingWritesFinishWhenTheWriterGoes() {
+        bool reported = false;
         {
-            FileCaptureSink sink(
-                recents, Platform::preferencesStore(), [] { return sevenMarch; },
+            CaptureFileWriter writer(
+                Platform::preferencesStore(), [] { return sevenMarch; },
                 [&](const QByteArray& png, const QDateTime& date) {
                     QThread::msleep(100);
                     return CaptureOutputPolicy::writePNGToDisk(png, date, BuildTarget::brenzaDirect, store(),
                                                                fileSystem());
                 });
-            sink.onDelivered = [&](const CaptureDelivery&) { delivered = true; };
-            sink.deliver(QByteArray("late"), false);
+            writer.write(QByteArray("late"),
+                         [&](const QByteArray&, const std::optional<QString>&) { reported = true; });
         }
         QCOMPARE(QDir(picturesBrenza()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"Brenza Screenshot 2025-03-07 at 14.05.09.png"});
         QCoreApplication::processEvents();
-        QVERIFY(!delivered); // nobody is left to hear about it
-        QVERIFY(recents.recorded.isEmpty());
-    }
-
-    void mediaDeliveryRecordsAndCopiesTheFile() {
-        ListRecents recents;
-        FileCaptureSink sink(recents, Platform::preferencesStore());
-        std::optional<CaptureDelivery> delivery;
-        sink.onDelivered = [&](const CaptureDelivery& d) { delivery = d; };
-        const QUrl movie = QUrl::fromLocalFile(root->path() + "/movie.mp4");
-        sink.deliver(movie);
-        sink.deliver(movie);
-        QCOMPARE(recents.recorded, (QList<QUrl>{movie, movie}));
-        QVERIFY(delivery && delivery->copiedToClipboard);
-        QCOMPARE(delivery->fileURL, movie);
-        QCOMPARE(delivery->imageData(), std::nullopt);
-        QCOMPARE(clipboard->items().value(0).data(ClipboardTypes::fileURL), movie.toEncoded());
+        QVERIFY(!reported); // nobody is left to hear about it
     }
 
     void nothingStoredMeansTheDefaultFolder() {

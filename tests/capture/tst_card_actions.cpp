@@ -134,7 +134,7 @@ public:
         presenting.screens = &services.screens();
         presenting.cards = cards.controller.get();
         presenting.textRecognizer = recognizer;
-        presenting.movieFirstFrame = [this](const QString& path, int maxPixel) -> std::optional<QByteArray> {
+        presenting.movieFirstFrame = [this](const QString& path, int maxPixel) -> std::optional<QImage> {
             QMutexLocker locked(&lock);
             movieFrames << std::make_pair(path, maxPixel);
             return movieFrame;
@@ -177,7 +177,7 @@ public:
     AppSettings settings;
     QMutex lock;
     QList<double> shadowScales;
-    std::optional<QByteArray> movieFrame;
+    std::optional<QImage> movieFrame;
     QList<std::pair<QString, int>> movieFrames;
     QList<Annotated> annotated;
     QList<CaptureCardPin> pins;
@@ -236,7 +236,7 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(QString, title);
         ActionsFixture f;
-        f.movieFrame = pngOf(Qt::green, QSize(64, 36));
+        f.movieFrame = imageOf(Qt::green, QSize(64, 36));
         CaptureDelivery delivery;
         if (kind == "png")
             delivery = shot(pngOf(Qt::red, QSize(40, 30)), writeFile(title, "x"));
@@ -446,7 +446,7 @@ private slots:
     void pinHandsOnTheCapture() {
         QFETCH(QString, kind);
         ActionsFixture f;
-        f.movieFrame = pngOf(Qt::green, QSize(64, 36));
+        f.movieFrame = imageOf(Qt::green, QSize(64, 36));
         const QRectF source(100, 100, 320, 180);
         const QImage capture = imageOf(Qt::red, QSize(320, 180));
         const QByteArray png = encoded(capture);

@@ -138,36 +138,36 @@ public:
         services.regions = &regions;
         services.translationCards = &translationCards;
         services.translationAvailability = &availability;
-        services.makeStickers = [this] {
-            auto made = std::make_unique<FakeStickers>();
-            stickers = made.get();
-            return made;
-        };
         services.showToast = [this](const QString& text, double) {
             events << "toast " + text;
             toasts << text;
         };
+        CaptureRoadServices roads;
+        auto made = std::make_unique<FakeStickers>();
+        stickers = made.get();
+        roads.stickers = std::move(made);
+        roads.showToast = services.showToast;
         // The shadow is one larger picture of another colour for every input.
-        services.decorate = [scales = shadowScales](const QImage&, double scale) -> std::optional<QImage> {
+        roads.decorate = [scales = shadowScales](const QImage&, double scale) -> std::optional<QImage> {
             QMutexLocker locked(&scales->lock);
             scales->values << scale;
             return imageOf(Qt::darkGray, QSize(20, 20));
         };
-        services.recorder = &recorder;
-        services.audioRecorder = &audio;
-        services.audioHUD = &hud;
-        services.scrollCapture = &scroll;
-        services.captureCards = cards.controller.get();
-        services.textRecognizer = recognizer;
-        services.movieFirstFrame = [this](const QString& path, int maxPixel) -> std::optional<QByteArray> {
+        roads.recorder = &recorder;
+        roads.audioRecorder = &audio;
+        roads.audioHUD = &hud;
+        roads.scrollCapture = &scroll;
+        roads.captureCards = cards.controller.get();
+        roads.textRecognizer = recognizer;
+        roads.movieFirstFrame = [this](const QString& path, int maxPixel) -> std::optional<QImage> {
             movieFrames << std::make_pair(path, maxPixel);
             if (!movieFrame)
                 return std::nullopt;
             return *movieFrame;
         };
-        unscripted.fill(services);
-        return std::make_unique<CaptureCoordinator>(
-            *cards.context, sink, nullptr, [this] { return settings; }, services);
+        return unscripted.make(
+            *cards.context, nullptr, [this] { return settings; }, std::move(services), std::move(roads),
+            sink);
     }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *cards.platform.preferences); }
@@ -176,7 +176,7 @@ public:
     // picture under the sanitizers on a loaded machine takes seconds).
     const CaptureCardItem* present(const CaptureDelivery& delivery) {
         const int before = cards.controller->visibleCount();
-        coordinator->cardPresenter().present(delivery);
+        coordinator->roads().cardPresenter->present(delivery);
         if (!QTest::qWaitFor([&] { return cards.controller->visibleCount() > before; }, 30000))
             return nullptr;
         QCoreApplication::processEvents();
@@ -214,7 +214,7 @@ public:
         QList<double> values;
     };
     std::shared_ptr<Scales> shadowScales = std::make_shared<Scales>();
-    std::optional<QByteArray> movieFrame;
+    std::optional<QImage> movieFrame;
     QList<std::pair<QString, int>> movieFrames;
     QStringList toasts;
     AppSettings settings;

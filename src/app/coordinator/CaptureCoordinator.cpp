@@ -1,17 +1,15 @@
 #include "app/coordinator/CaptureCoordinator.h"
 
+#include "app/coordinator/CaptureRoads.h"
 #include "app/coordinator/FeatureRoutes.h"
 #include "app/coordinator/StickerRoute.h"
-#include "capture/card/CaptureCardPresenter.h"
 #include "capture/delivery/CaptureDeliveryPipeline.h"
-#include "capture/screenshot/ScreenshotDecoration.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "recording/session/RecordingCountdown.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/model/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QPointer>
@@ -28,117 +26,41 @@ template <typename T> void require(const T& collaborator, const char* name) {
         qFatal("CaptureCoordinator: no %s was given", name);
 }
 
-void requireAll(const CaptureCoordinatorServices& services) {
+void requireAll(const CaptureCoordinatorServices& services, const CaptureRoads* roads) {
     require(services.regions, "regions");
     require(services.translationCards, "translationCards");
     require(services.translationAvailability, "translationAvailability");
-    require(services.makeStickers, "makeStickers");
     require(services.makeCountdown, "makeCountdown");
-    require(services.saveFile, "saveFile");
     require(services.showToast, "showToast");
-    require(services.decorate, "decorate");
     require(services.writeTranslationLog, "writeTranslationLog");
-    require(services.recorder, "recorder");
-    require(services.audioRecorder, "audioRecorder");
-    require(services.audioHUD, "audioHUD");
-    require(services.scrollCapture, "scrollCapture");
-    require(services.captureCards, "captureCards");
-    require(services.textRecognizer, "textRecognizer");
-    require(services.movieFirstFrame, "movieFirstFrame");
+    require(roads, "roads");
+    require(roads->stickers, "sticker route");
+    require(roads->pipeline, "delivery pipeline");
+    require(roads->routes, "feature routes");
 }
 
 } // namespace
 
-// The roads are made here, each over the services it uses; they call each other through
-// the coordinator only while it lives.
-CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink,
-                                       CaptureHost* host, SettingsProvider settings,
-                                       CaptureCoordinatorServices services)
-    : context_(context), settings_(std::move(settings)), services_(std::move(services)) {
+CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureHost* host,
+                                       SettingsProvider settings, CaptureCoordinatorServices services,
+                                       std::unique_ptr<CaptureRoads> roads)
+    : context_(context), settings_(std::move(settings)), services_(std::move(services)),
+      roads_(std::move(roads)) {
     if (host)
         host_ = host->weakReference();
     if (!settings_)
         settings_ = [live = &context_.settings] { return live->settings(); };
-    requireAll(services_);
-    PlatformServices& platform = context_.services;
+    requireAll(services_, roads_.get());
     const QPointer<CaptureCoordinator> self(this);
-
-    decoration_ = std::make_unique<ScreenshotDecoration>(platform.preferencesStore(), platform.screens(),
-                                                         services_.decorate);
-    stickers_ = std::make_unique<StickerRoute>(
-        services_.makeStickers(), [self] { return self ? self->host() : nullptr; },
-        platform.generalClipboard(), platform.systemSound(), services_.movieFirstFrame,
-        [self](const AnnotationResult& result, bool freshCapture, std::optional<double> scale) {
-            if (self)
-                self->applyAnnotationResult(result, std::nullopt, freshCapture, scale);
-        });
-    stickers_->onStickersChanged = [self] {
+    roads_->stickers->onStickersChanged = [self] {
         if (self && self->onStickersChanged)
             self->onStickersChanged();
     };
-
-    CaptureCardServices card;
-    card.files = &platform.desktopFiles();
-    card.defaults = &platform.preferencesStore();
-    card.decoration = decoration_.get();
-    card.showToast = services_.showToast;
-    card.annotate = [self](const QImage& image, double scale, bool translating, bool freshCapture) {
-        if (self)
-            self->annotate(image, scale, translating, freshCapture);
-    };
-    card.pin = [self](const CaptureCardPin& pin) {
-        if (self)
-            self->pinFromCard(pin);
-    };
-    card.audioRecording =
-        [audio = services_.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
-        const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
-        if (!last || last->url != url)
-            return std::nullopt;
-        return CaptureCardRecording{last->waveform, last->duration};
-    };
-    card.translationAvailable = [availability = services_.translationAvailability] {
-        return availability->isAvailable();
-    };
-    CaptureCardPresenterServices presenting;
-    presenting.screens = &platform.screens();
-    presenting.cards = services_.captureCards;
-    presenting.textRecognizer = services_.textRecognizer;
-    presenting.movieFirstFrame = services_.movieFirstFrame;
-    presenting.settings = [self] { return self ? self->settings_() : AppSettings(); };
-    cardPresenter_ =
-        std::make_unique<CaptureCardPresenter>(std::move(presenting), CaptureCardActions(std::move(card)));
-
-    CaptureDeliveryPipeline::Steps steps;
-    steps.decoration = decoration_.get();
-    steps.output = &sink;
-    steps.save = services_.saveFile;
-    steps.pin = [self](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
-        if (self)
-            self->stickers_->pinCapture(image, png, frame);
-    };
-    steps.card = [self](const CaptureDelivery& delivery) {
-        if (self)
-            self->cardPresenter_->present(delivery);
-    };
-    pipeline_ = std::make_unique<CaptureDeliveryPipeline>(std::move(steps));
-
-    FeatureRoutes::Services roads;
-    roads.recorder = services_.recorder;
-    roads.audioRecorder = services_.audioRecorder;
-    roads.audioHUD = services_.audioHUD;
-    roads.scrollCapture = services_.scrollCapture;
-    roads.translationCards = services_.translationCards;
-    roads.pipeline = pipeline_.get();
-    roads.stickers = stickers_.get();
-    roads.showToast = services_.showToast;
-    roads.settings = [self] { return self ? self->settings_() : AppSettings(); };
-    routes_ = std::make_unique<FeatureRoutes>(std::move(roads));
-    routes_->onStateChange = [self] {
+    roads_->routes->onStateChange = [self] {
         if (self && self->onRecordingStateChange)
             self->onRecordingStateChange();
     };
-    routes_->onTick = [self](double seconds) {
+    roads_->routes->onTick = [self](double seconds) {
         if (self && self->onRecordingTick)
             self->onRecordingTick(seconds);
     };
@@ -169,8 +91,7 @@ void CaptureCoordinator::start() {
     const QPointer<CaptureCoordinator> self(this);
     // Every report of a region session that its entry did not ask for lands here, once.
     services_.regions->setReportOutlet(
-        [self, toggle = onPresentationToggleRequested,
-         recorder = services_.recorder](const RegionScreenshotReport::Any& report) {
+        [self, toggle = onPresentationToggleRequested](const RegionScreenshotReport::Any& report) {
             namespace R = RegionScreenshotReport;
             std::visit(Overloaded{
                            [&](const R::Finished& r) {
@@ -179,19 +100,21 @@ void CaptureCoordinator::start() {
                            },
                            [&](const R::TextCaptured& r) {
                                if (self)
-                                   self->routes_->announceCapturedText(r.text);
+                                   self->roads_->routes->announceCapturedText(r.text);
                            },
                            // A region armed in a screenshot session (R, then Return) starts a recording.
                            [&](const R::RecordStart& r) {
-                               recorder->startFromPicker({r.rect, r.windowID, r.format, r.pinAfterGIF});
+                               if (self)
+                                   self->roads_->routes->startRecordingFromPicker(
+                                       {r.rect, r.windowID, r.format, r.pinAfterGIF});
                            },
                            [&](const R::ScrollRegion& r) {
                                if (self)
-                                   self->routes_->beginScrollSession(r.rect, r.windowID);
+                                   self->roads_->routes->beginScrollSession(r.rect, r.windowID);
                            },
                            [&](const R::TranslateRegion& r) {
                                if (self)
-                                   self->routes_->presentTranslationCard(r.image, r.rect);
+                                   self->roads_->routes->presentTranslationCard(r.image, r.rect);
                            },
                            [&](const R::SwitchToAudio&) {
                                if (self)
@@ -210,10 +133,9 @@ void CaptureCoordinator::start() {
     services_.translationCards->hostActions = [self]() -> std::optional<RegionTranslating::Actions> {
         if (!self)
             return std::nullopt;
-        return self->translationCardActions();
+        return self->roads_->routes->translationCardActions();
     };
-    routes_->wire(presentation);
-    pipeline_->wireOutput();
+    roads_->routes->wire(presentation);
 }
 
 // The bodies below hold the session starter, not the coordinator: a coordinator gone by
@@ -247,7 +169,7 @@ void CaptureCoordinator::captureText(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->captureText([self](const QString& text) {
             if (self)
-                self->routes_->announceCapturedText(text);
+                self->roads_->routes->announceCapturedText(text);
         });
     });
 }
@@ -258,7 +180,7 @@ void CaptureCoordinator::captureScrolling(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->pickScrollRegion([self](const QRectF& rect, std::optional<quint32> windowID) {
             if (self)
-                self->routes_->beginScrollSession(rect, windowID);
+                self->roads_->routes->beginScrollSession(rect, windowID);
         });
     });
 }
@@ -276,13 +198,9 @@ void CaptureCoordinator::translateRegion(double extraDelay) {
     prepare(extraDelay, [self, regions] {
         regions->translateRegion([self](const QImage& image, const QRectF& rect) {
             if (self)
-                self->routes_->presentTranslationCard(image, rect);
+                self->roads_->routes->presentTranslationCard(image, rect);
         });
     });
-}
-
-RegionTranslating::Actions CaptureCoordinator::translationCardActions() {
-    return routes_->translationCardActions();
 }
 
 void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds) {
@@ -316,89 +234,85 @@ bool CaptureCoordinator::cancelDelayedCapture() {
 
 void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                                bool freshCapture, std::optional<double> captureScale) {
-    pipeline_->deliverEdit(result, pinFrame, freshCapture, captureScale);
+    roads_->pipeline->deliverEdit(result, pinFrame, freshCapture, captureScale);
 }
 
 void CaptureCoordinator::toggleRecording() {
-    routes_->toggleRecording();
+    roads_->routes->toggleRecording();
 }
 
 void CaptureCoordinator::recordFullScreen() {
-    routes_->recordFullScreen();
+    roads_->routes->recordFullScreen();
 }
 
 void CaptureCoordinator::toggleRecordingPause() {
-    routes_->toggleRecordingPause();
+    roads_->routes->toggleRecordingPause();
 }
 
 void CaptureCoordinator::toggleAudioRecording() {
-    routes_->toggleAudioRecording();
+    roads_->routes->toggleAudioRecording();
 }
 
 void CaptureCoordinator::toggleAudioRecordingPause() {
-    routes_->toggleAudioRecordingPause();
+    roads_->routes->toggleAudioRecordingPause();
 }
 
 void CaptureCoordinator::discardAudioRecording() {
-    routes_->discardAudioRecording();
+    roads_->routes->discardAudioRecording();
 }
 
 RecordingControlling::State CaptureCoordinator::recordingState() const {
-    return routes_->recordingState();
+    return roads_->routes->recordingState();
 }
 
 AudioRecordingControlling::State CaptureCoordinator::audioRecordingState() const {
-    return routes_->audioRecordingState();
+    return roads_->routes->audioRecordingState();
 }
 
 bool CaptureCoordinator::isRecording() const {
-    return routes_->isRecording();
+    return roads_->routes->isRecording();
 }
 
 bool CaptureCoordinator::isRecordingPaused() const {
-    return routes_->isRecordingPaused();
+    return roads_->routes->isRecordingPaused();
 }
 
 bool CaptureCoordinator::isAudioRecordingActive() const {
-    return routes_->isAudioRecordingActive();
+    return roads_->routes->isAudioRecordingActive();
 }
 
 bool CaptureCoordinator::isAudioRecordingPaused() const {
-    return routes_->isAudioRecordingPaused();
+    return roads_->routes->isAudioRecordingPaused();
 }
 
 void CaptureCoordinator::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
-    stickers_->pin(payloads, notifyHost);
+    roads_->stickers->pin(payloads, notifyHost);
 }
 
 void CaptureCoordinator::annotate(const QImage& image, double scale, bool translating, bool freshCapture) {
-    stickers_->annotate(image, scale, translating, freshCapture);
+    roads_->stickers->annotate(image, scale, translating, freshCapture);
 }
 
 void CaptureCoordinator::annotateClipboardImage() {
-    stickers_->annotateClipboardImage();
+    roads_->stickers->annotateClipboardImage();
 }
 
 void CaptureCoordinator::pinClipboard() {
-    stickers_->pinClipboard();
-}
-
-void CaptureCoordinator::pinFromCard(const CaptureCardPin& pin) {
-    stickers_->pinCard(pin);
+    roads_->stickers->pinClipboard();
 }
 
 void CaptureCoordinator::toggleAllStickers() {
-    stickers_->toggleAll();
+    roads_->stickers->toggleAll();
 }
 
 int CaptureCoordinator::stickerCount() const {
-    return stickers_->count();
+    return roads_->stickers->count();
 }
 
 int CaptureCoordinator::hiddenStickerCount() const {
-    return stickers_->hiddenCount();
+    return roads_->stickers->hiddenCount();
 }
 
 StickerPinning& CaptureCoordinator::pinnedStickers() const {
-    return stickers_->stickers();
+    return roads_->stickers->stickers();
 }

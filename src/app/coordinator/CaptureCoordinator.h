@@ -14,53 +14,30 @@
 #include <memory>
 #include <optional>
 
-class AudioRecordingHUDPresenting;
-class CaptureCardController;
-class CaptureCardPresenter;
-class CaptureDeliveryPipeline;
-class CaptureOutputSink;
-class FeatureRoutes;
 class RecordingCountdown;
 class Scheduler;
-class ScreenshotDecoration;
-class ScrollCaptureController;
 class StickerPinning;
-class StickerRoute;
-class TextRecognizing;
 class TranslationAvailability;
 struct AppSettings;
-struct CaptureCardPin;
+struct CaptureRoads;
 
-// What the coordinator works with besides its context, sink and host, all given by the
-// composition root (or a test); none may be left empty.
+// What the coordinator itself works with besides its context, host and roads, all given
+// by the composition root (or a test); none may be left empty.
 struct CaptureCoordinatorServices {
     RegionCapturing* regions = nullptr;
     RegionTranslating* translationCards = nullptr;
     TranslationAvailability* translationAvailability = nullptr;
-    std::function<std::unique_ptr<StickerPinning>()> makeStickers;
     std::function<std::unique_ptr<RecordingCountdown>(int seconds)> makeCountdown;
-    // The save panel for a saved result; returns when it closes.
-    std::function<void(const QByteArray& png)> saveFile;
     std::function<void(const QString& text, double seconds)> showToast;
-    // Runs on a worker thread: the image with the screenshot shadow, or none.
-    std::function<std::optional<QImage>(const QImage& image, double scale)> decorate;
     // A line of the translation timing log.
     std::function<void(const QString& line)> writeTranslationLog;
-    RecordingControlling* recorder = nullptr;
-    AudioRecordingControlling* audioRecorder = nullptr;
-    AudioRecordingHUDPresenting* audioHUD = nullptr;
-    ScrollCaptureController* scrollCapture = nullptr;
-    CaptureCardController* captureCards = nullptr;
-    // Recognises the text of screenshots for their cards.
-    std::shared_ptr<TextRecognizing> textRecognizer;
-    // A movie's first frame as PNG inside a square of the pixels; any thread.
-    std::function<std::optional<QByteArray>(const QString& path, int maxPixel)> movieFirstFrame;
 };
 
 // Where every capture action starts: it lets the host prepare, starts the right session
 // and hands each result on, to the delivery pipeline (shadow, file, clipboard, card), to
-// the sticker route or to a feature's route. It wires them over the services it is given
-// and owns them. Main thread; results computed elsewhere come back to it there.
+// the sticker route or to a feature's route. The composition root makes those roads and
+// hands them over; the coordinator owns them. Main thread; results computed elsewhere
+// come back to it there.
 class CaptureCoordinator final : public QObject, public CaptureCoordinating {
     Q_OBJECT
 public:
@@ -69,8 +46,8 @@ public:
     static constexpr double unavailableToastSeconds = 2.4;
 
     // The settings are read at each use; empty reads the context's live settings.
-    CaptureCoordinator(const CaptureContext& context, CaptureOutputSink& sink, CaptureHost* host,
-                       SettingsProvider settings, CaptureCoordinatorServices services);
+    CaptureCoordinator(const CaptureContext& context, CaptureHost* host, SettingsProvider settings,
+                       CaptureCoordinatorServices services, std::unique_ptr<CaptureRoads> roads);
     ~CaptureCoordinator() override;
 
     // Runs the work at once when the delay is not above 0, otherwise on the main thread
@@ -112,16 +89,9 @@ public:
     void toggleAllStickers() override;
     int stickerCount() const override;
     int hiddenStickerCount() const override;
-    // A sticker of a card's capture.
-    void pinFromCard(const CaptureCardPin& pin);
 
     StickerPinning& pinnedStickers() const;
-    const ScreenshotDecoration& decoration() const { return *decoration_; }
-    CaptureCardPresenter& cardPresenter() const { return *cardPresenter_; }
-    CaptureDeliveryPipeline& pipeline() const { return *pipeline_; }
-    FeatureRoutes& routes() const { return *routes_; }
-    // What every translation card's copy and pin buttons do.
-    RegionTranslating::Actions translationCardActions();
+    const CaptureRoads& roads() const { return *roads_; }
 
 private:
     CaptureHost* host() const;
@@ -132,9 +102,5 @@ private:
     SettingsProvider settings_;
     CaptureCoordinatorServices services_;
     std::unique_ptr<RecordingCountdown> delayCountdown_;
-    std::unique_ptr<ScreenshotDecoration> decoration_;
-    std::unique_ptr<StickerRoute> stickers_;
-    std::unique_ptr<CaptureCardPresenter> cardPresenter_;
-    std::unique_ptr<CaptureDeliveryPipeline> pipeline_;
-    std::unique_ptr<FeatureRoutes> routes_;
+    std::unique_ptr<CaptureRoads> roads_;
 };

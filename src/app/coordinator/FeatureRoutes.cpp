@@ -116,6 +116,10 @@ void FeatureRoutes::toggleRecording() {
     services_.recorder->toggle();
 }
 
+void FeatureRoutes::startRecordingFromPicker(const RecordingControlling::Pick& pick) {
+    services_.recorder->startFromPicker(pick);
+}
+
 void FeatureRoutes::recordFullScreen() {
     if (recordingState() == RecordingState::idle)
         services_.recorder->beginFullScreen();

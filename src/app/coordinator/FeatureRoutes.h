@@ -60,6 +60,8 @@ public:
     bool isAudioRecordingPaused() const;
     void toggleRecording();
     void recordFullScreen();
+    // A region armed for recording in a screenshot session (R, then Return).
+    void startRecordingFromPicker(const RecordingControlling::Pick& pick);
     void toggleRecordingPause();
     void toggleAudioRecording();
     void toggleAudioRecordingPause();

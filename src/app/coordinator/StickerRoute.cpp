@@ -127,9 +127,10 @@ void StickerRoute::pinRecording(const QUrl& file, const QRectF& frame) {
                 QFile reading(path);
                 read.data = reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
                 read.image = QImage::fromData(read.data, "GIF");
-            } else if (const std::optional<QByteArray> png = firstFrame(path, pinnedMovieFramePixels)) {
-                read.data = *png;
-                read.image = QImage::fromData(*png, "PNG");
+            } else if (const std::optional<QImage> frame = firstFrame(path, pinnedMovieFramePixels)) {
+                // Kept as pixels; the PNG the sticker stores is encoded from them, never decoded back.
+                read.image = *frame;
+                read.data = PngWriter::encode(*frame);
             }
             return read;
         },

@@ -27,8 +27,8 @@ public:
     static constexpr int pinnedMovieFramePixels = 4096;
 
     using HostProvider = std::function<CaptureHost*()>;
-    // A movie's first frame as PNG inside a square of the pixels; any thread.
-    using MovieFirstFrame = std::function<std::optional<QByteArray>(const QString& path, int maxPixel)>;
+    // A movie's first frame inside a square of the pixels; any thread.
+    using MovieFirstFrame = std::function<std::optional<QImage>(const QString& path, int maxPixel)>;
     // The result of an edit, with the freshness and scale it was opened with.
     using Edited =
         std::function<void(const AnnotationResult& result, bool freshCapture, std::optional<double> scale)>;

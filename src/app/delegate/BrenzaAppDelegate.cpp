@@ -3,7 +3,6 @@
 #include "app/delegate/QuitKeyFilter.h"
 
 #include "capture/output/CaptureOutputPolicy.h"
-#include "capture/output/FileCaptureSink.h"
 #include "diagnostics/ApplicationInfo.h"
 #include "diagnostics/LaunchAtLoginController.h"
 #include "diagnostics/LaunchDiagnostics.h"
@@ -51,12 +50,6 @@ BrenzaAppDelegate::~BrenzaAppDelegate() {
         features_.attachPresentation(nullptr);
 }
 
-FileCaptureSink& BrenzaAppDelegate::sink() {
-    if (!sink_)
-        sink_ = std::make_unique<FileCaptureSink>(*recents_, services_.preferencesStore());
-    return *sink_;
-}
-
 CaptureLibraryPresenting& BrenzaAppDelegate::library() {
     if (!library_)
         library_ = features_.makeLibrary();
@@ -72,7 +65,7 @@ void BrenzaAppDelegate::finishLaunching() {
 
     const QPointer<BrenzaAppDelegate> self(this);
     auto coordinator =
-        features_.makeCoordinator(sink(), *this, [store = &settingsStore_] { return store->load(); });
+        features_.makeCoordinator(*recents_, *this, [store = &settingsStore_] { return store->load(); });
     coordinator->onRecordingStateChange = [self] {
         if (!self)
             return;

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class FileCaptureSink;
 class StickerPayload;
 class PlatformServices;
 class QuitKeyFilter;
@@ -58,7 +57,6 @@ public:
 
     SettingsStore& settingsStore() { return settingsStore_; }
     RecentCapturesStore& recents() { return *recents_; }
-    FileCaptureSink& sink();
     CaptureLibraryPresenting& library();
     bool hasLibrary() const { return library_ != nullptr; }
     CaptureCoordinating* coordinator() const { return coordinator_.get(); }
@@ -85,7 +83,6 @@ private:
     LaunchFeatures features_;
     SettingsStore settingsStore_;
     std::unique_ptr<RecentCapturesStore> recents_;
-    std::unique_ptr<FileCaptureSink> sink_;
     std::unique_ptr<CaptureCoordinating> coordinator_;
     std::unique_ptr<UpdaterController> updaterController_;
     std::unique_ptr<StatusItemControlling> statusItem_;

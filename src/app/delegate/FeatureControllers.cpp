@@ -1,7 +1,10 @@
 #include "app/delegate/FeatureControllers.h"
 
 #include "app/coordinator/CaptureCoordinator.h"
+#include "app/coordinator/CaptureRoads.h"
+#include "app/coordinator/FeatureRoutes.h"
 #include "app/coordinator/RegionCapturing.h"
+#include "app/coordinator/StickerRoute.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/RecordingSessionServices.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -9,8 +12,13 @@
 #include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "capture/card/CaptureCardController.h"
+#include "capture/card/CaptureCardPresenter.h"
+#include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
 #include "capture/screenshot/OverlayWarmUp.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "clipboard/ThumbnailMaker.h"
 #include "editor/session/AnnotationFileSaver.h"
@@ -57,6 +65,8 @@
 #include "translationcard/ConfiguredTranslateRowServices.h"
 #include "translationcard/TranslationCardController.h"
 #include "translationcard/TranslationHistorySubPage.h"
+
+#include <QPointer>
 
 FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
     : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
@@ -142,51 +152,185 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     made.regions = regions_.get();
     made.translationCards = translationCards_.get();
     made.translationAvailability = &translation_->availability();
-    made.makeStickers = [this] {
-        StickerServices stickers{
-            services_.panelWindows(),
-            services_.screens(),
-            context_.scheduler,
-            services_.globalPointerEvents(),
-            services_.windowServer(),
-            services_.applicationIcons(),
-            services_.preferencesStore(),
-            services_.generalClipboard(),
-            textRecognizer_,
-            services_.imageAnalyzerEngine(),
-            SaveFileDialog::system(),
-            [availability = &translation_->availability()] { return availability->isAvailable(); },
-            {}};
-        stickers.editorPlatform = &services_;
-        stickers.openURL = [files = &services_.desktopFiles()](const QUrl& url) { files->openURL(url); };
-        stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
-        stickers.fetchesLinkPreviews = true;
-        stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
-        stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
-            AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
-        stickers.tooltip = tooltip_.get();
-        return std::make_unique<StickerWindowManager>(std::move(stickers));
-    };
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),
                           server = &services_.windowServer(), chrome = chrome_.get()](int seconds) {
         return std::make_unique<RecordingCountdown>(*scheduler, *screens, *server, *chrome, seconds);
     };
+    made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
+    made.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
+    return made;
+}
+
+CaptureRoadServices FeatureControllers::roadServices(CaptureHost* host, CaptureRecents& recents,
+                                                     std::function<AppSettings()> settings) const {
+    CaptureRoadServices made;
+    made.platform = &services_;
+    made.host = host;
+    made.settings =
+        settings ? std::move(settings)
+                 : std::function<AppSettings()>([live = liveSettings_.get()] { return live->settings(); });
+    made.recents = &recents;
+    StickerServices stickers{
+        services_.panelWindows(),
+        services_.screens(),
+        context_.scheduler,
+        services_.globalPointerEvents(),
+        services_.windowServer(),
+        services_.applicationIcons(),
+        services_.preferencesStore(),
+        services_.generalClipboard(),
+        textRecognizer_,
+        services_.imageAnalyzerEngine(),
+        SaveFileDialog::system(),
+        [availability = &translation_->availability()] { return availability->isAvailable(); },
+        {}};
+    stickers.editorPlatform = &services_;
+    stickers.openURL = [files = &services_.desktopFiles()](const QUrl& url) { files->openURL(url); };
+    stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
+    stickers.fetchesLinkPreviews = true;
+    stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);
+    stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
+        AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
+    stickers.tooltip = tooltip_.get();
+    made.stickers = std::make_unique<StickerWindowManager>(std::move(stickers));
     made.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
     made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
     made.decorate = [](const QImage& image, double scale) {
         return ScreenshotDropShadow::decorate(image, scale);
     };
-    made.writeTranslationLog = [](const QString& line) { TranslationDiagnostics::write(line); };
+    made.movieFirstFrame = [](const QString& path, int maxPixel) {
+        return VideoThumbnailMaker::firstFrame(path, maxPixel);
+    };
     made.recorder = recorder_.get();
     made.audioRecorder = audioRecorder_.get();
     made.audioHUD = audioHUD_.get();
     made.scrollCapture = scrollCapture_.get();
+    made.translationCards = translationCards_.get();
+    made.translationAvailability = &translation_->availability();
     made.captureCards = captureCards_.get();
     made.textRecognizer = textRecognizer_;
-    made.movieFirstFrame = [](const QString& path, int maxPixel) {
-        return VideoThumbnailMaker::firstFramePNG(path, maxPixel);
-    };
     return made;
+}
+
+namespace {
+
+template <typename T> void require(const T& collaborator, const char* name) {
+    if (!collaborator)
+        qFatal("captureRoads: no %s was given", name);
+}
+
+} // namespace
+
+// Made in the order they use each other; each holds the ones it calls, never the
+// coordinator.
+std::unique_ptr<CaptureRoads> FeatureControllers::captureRoads(CaptureRoadServices services) {
+    require(services.platform, "platform");
+    require(services.settings, "settings");
+    require(services.recents, "recents");
+    require(services.stickers, "stickers");
+    require(services.saveFile, "saveFile");
+    require(services.showToast, "showToast");
+    require(services.decorate, "decorate");
+    require(services.movieFirstFrame, "movieFirstFrame");
+    require(services.recorder, "recorder");
+    require(services.audioRecorder, "audioRecorder");
+    require(services.audioHUD, "audioHUD");
+    require(services.scrollCapture, "scrollCapture");
+    require(services.translationCards, "translationCards");
+    require(services.translationAvailability, "translationAvailability");
+    require(services.captureCards, "captureCards");
+    require(services.textRecognizer, "textRecognizer");
+    PlatformServices& platform = *services.platform;
+    auto roads = std::make_unique<CaptureRoads>();
+    // The pipeline is made after the routes that feed it edits; they reach it through here.
+    const auto pipeline = std::make_shared<QPointer<CaptureDeliveryPipeline>>();
+
+    roads->decoration = std::make_unique<ScreenshotDecoration>(platform.preferencesStore(),
+                                                               platform.screens(), services.decorate);
+    roads->files = services.files ? std::move(services.files)
+                                  : std::make_unique<CaptureFileWriter>(platform.preferencesStore());
+    roads->clipboard =
+        services.clipboard ? std::move(services.clipboard) : std::make_unique<CaptureClipboardWriter>();
+
+    std::weak_ptr<CaptureHost* const> host;
+    if (services.host)
+        host = services.host->weakReference();
+    roads->stickers = std::make_unique<StickerRoute>(
+        std::move(services.stickers),
+        [host]() -> CaptureHost* {
+            const std::shared_ptr<CaptureHost* const> held = host.lock();
+            return held ? *held : nullptr;
+        },
+        platform.generalClipboard(), platform.systemSound(), services.movieFirstFrame,
+        [pipeline](const AnnotationResult& result, bool freshCapture, std::optional<double> scale) {
+            if (*pipeline)
+                (*pipeline)->deliverEdit(result, std::nullopt, freshCapture, scale);
+        });
+    StickerRoute* stickers = roads->stickers.get();
+
+    CaptureCardServices card;
+    card.files = &platform.desktopFiles();
+    card.defaults = &platform.preferencesStore();
+    card.decoration = roads->decoration.get();
+    card.showToast = services.showToast;
+    // A card may outlive the roads.
+    const QPointer<StickerRoute> cardStickers(stickers);
+    card.annotate = [cardStickers](const QImage& image, double scale, bool translating, bool freshCapture) {
+        if (cardStickers)
+            cardStickers->annotate(image, scale, translating, freshCapture);
+    };
+    card.pin = [cardStickers](const CaptureCardPin& pin) {
+        if (cardStickers)
+            cardStickers->pinCard(pin);
+    };
+    card.audioRecording =
+        [audio = services.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
+        const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
+        if (!last || last->url != url)
+            return std::nullopt;
+        return CaptureCardRecording{last->waveform, last->duration};
+    };
+    card.translationAvailable = [availability = services.translationAvailability] {
+        return availability->isAvailable();
+    };
+    CaptureCardPresenterServices presenting;
+    presenting.screens = &platform.screens();
+    presenting.cards = services.captureCards;
+    presenting.textRecognizer = services.textRecognizer;
+    presenting.movieFirstFrame = services.movieFirstFrame;
+    presenting.settings = services.settings;
+    roads->cardPresenter =
+        std::make_unique<CaptureCardPresenter>(std::move(presenting), CaptureCardActions(std::move(card)));
+
+    CaptureDeliveryPipeline::Steps steps;
+    steps.decoration = roads->decoration.get();
+    steps.files = roads->files.get();
+    steps.clipboard = roads->clipboard.get();
+    steps.recents = services.recents;
+    steps.save = services.saveFile;
+    steps.pin = [stickers](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
+        stickers->pinCapture(image, png, frame);
+    };
+    steps.card = [presenter = roads->cardPresenter.get()](const CaptureDelivery& delivery) {
+        presenter->present(delivery);
+    };
+    steps.showToast = services.showToast;
+    roads->pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(steps));
+    // The sticker route ends after the pipeline: an edit finishing then goes nowhere.
+    *pipeline = roads->pipeline.get();
+
+    FeatureRoutes::Services roadsOut;
+    roadsOut.recorder = services.recorder;
+    roadsOut.audioRecorder = services.audioRecorder;
+    roadsOut.audioHUD = services.audioHUD;
+    roadsOut.scrollCapture = services.scrollCapture;
+    roadsOut.translationCards = services.translationCards;
+    roadsOut.pipeline = roads->pipeline.get();
+    roadsOut.stickers = stickers;
+    roadsOut.showToast = services.showToast;
+    roadsOut.settings = services.settings;
+    roads->routes = std::make_unique<FeatureRoutes>(std::move(roadsOut));
+    return roads;
 }
 
 LaunchFeatures FeatureControllers::launchFeatures() {
@@ -203,10 +347,11 @@ LaunchFeatures FeatureControllers::launchFeatures() {
         return availability->isAvailable();
     };
     features.makeCoordinator =
-        [this](CaptureOutputSink& sink, CaptureHost& host,
+        [this](CaptureRecents& recents, CaptureHost& host,
                std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
-        return std::make_unique<CaptureCoordinator>(captureContext(), sink, &host, std::move(settings),
-                                                    coordinatorServices());
+        std::unique_ptr<CaptureRoads> roads = captureRoads(roadServices(&host, recents, settings));
+        return std::make_unique<CaptureCoordinator>(captureContext(), &host, std::move(settings),
+                                                    coordinatorServices(), std::move(roads));
     };
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());

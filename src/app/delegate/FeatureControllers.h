@@ -34,7 +34,12 @@ class SettingsDeepLinks;
 class TextRecognizing;
 class TranslateRowServices;
 class TranslationSystem;
+class CaptureHost;
+class CaptureRecents;
+struct AppSettings;
 struct CaptureCoordinatorServices;
+struct CaptureRoadServices;
+struct CaptureRoads;
 struct LaunchFeatures;
 struct TranslationSettingsServices;
 
@@ -70,9 +75,17 @@ public:
     RegionCapturing& regions() const { return *regions_; }
     CaptureWarmer& captureWarmer() const { return *captureWarmer_; }
 
-    // What the capture coordinator works with: these controllers and the program's own
-    // save panel, toast, drop shadow and recogniser.
+    // What the capture coordinator itself works with: the region sessions, translation
+    // cards, the countdown, the toast and the translation log.
     CaptureCoordinatorServices coordinatorServices() const;
+    // What the roads of finished captures work with: these controllers, the stickers, the
+    // program's own save panel, toast, drop shadow, recogniser and movie frames, the host
+    // that anchors stickers and the recent captures.
+    CaptureRoadServices roadServices(CaptureHost* host, CaptureRecents& recents,
+                                     std::function<AppSettings()> settings) const;
+    // The delivery pipeline and its steps, the card, the sticker route and the feature
+    // routes, wired to each other over the services.
+    static std::unique_ptr<CaptureRoads> captureRoads(CaptureRoadServices services);
 
     // The features the delegate starts and wires at launch, made over these controllers,
     // which must outlive what the features make.

@@ -20,7 +20,7 @@
 class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
-class CaptureOutputSink;
+class CaptureRecents;
 class LiveAppSettings;
 class LocalizationManager;
 class PlatformServices;
@@ -40,7 +40,7 @@ public:
 
 struct LaunchFeatures {
     std::function<std::unique_ptr<RecentCapturesStore>()> makeRecents;
-    std::function<std::unique_ptr<CaptureCoordinating>(CaptureOutputSink&, CaptureHost&,
+    std::function<std::unique_ptr<CaptureCoordinating>(CaptureRecents&, CaptureHost&,
                                                        std::function<AppSettings()> settings)>
         makeCoordinator;
     std::function<std::unique_ptr<StatusItemControlling>(StatusMenuHost&)> makeStatusItem;

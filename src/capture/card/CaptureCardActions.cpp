@@ -1,7 +1,7 @@
 #include "capture/card/CaptureCardActions.h"
 
 #include "capture/card/CaptureDeletion.h"
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
 #include "capture/output/WorkerHandOff.h"
 #include "capture/screenshot/ScreenshotDecoration.h"
 #include "clipboard/OwnClipboard.h"
@@ -118,9 +118,9 @@ std::optional<CaptureCardItem> CaptureCardActions::item(const CaptureDelivery& d
     item.onCopy = [png, fileURL, toast] {
         bool wrote = false;
         if (png)
-            wrote = CaptureOutputSink::writePNGToClipboard(*png);
+            wrote = CaptureClipboardWriter().writePNG(*png);
         else if (fileURL)
-            wrote = CaptureOutputSink::writeFileToClipboard(*fileURL);
+            wrote = CaptureClipboardWriter().writeFile(*fileURL);
         if (wrote)
             toast(L(QStringLiteral("card.toast.copied")), toastSeconds);
     };
@@ -178,7 +178,7 @@ CaptureCardItem CaptureCardActions::audioItem(const QUrl& url, std::function<voi
         item.duration = recording->duration;
     }
     item.onCopy = [url, toast = services_.showToast] {
-        if (CaptureOutputSink::writeFileToClipboard(url))
+        if (CaptureClipboardWriter().writeFile(url))
             toast(L(QStringLiteral("card.toast.copied")), toastSeconds);
     };
     item.onReveal = [files = services_.files, url] { files->revealURLs({url}); };

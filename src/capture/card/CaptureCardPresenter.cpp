@@ -78,9 +78,11 @@ void CaptureCardPresenter::present(const CaptureDelivery& delivery) {
     }
     WorkerHandOff::run(
         [url, kind, scale, firstFrame = services_.movieFirstFrame]() -> std::optional<QImage> {
-            const std::optional<QByteArray> data = kind == CaptureCardActions::MediaKind::video
-                                                       ? firstFrame(url.toLocalFile(), movieFramePixels)
-                                                       : readFile(url.toLocalFile());
+            if (kind == CaptureCardActions::MediaKind::video) {
+                const std::optional<QImage> frame = firstFrame(url.toLocalFile(), movieFramePixels);
+                return frame ? CaptureCardPicture::scaled(*frame, scale) : std::nullopt;
+            }
+            const std::optional<QByteArray> data = readFile(url.toLocalFile());
             if (!data)
                 return std::nullopt;
             return CaptureCardPicture::decode(*data, scale);

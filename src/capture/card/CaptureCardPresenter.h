@@ -20,7 +20,7 @@ struct CaptureCardPresenterServices {
     // Recognises the text of screenshots for their cards' copy-text action.
     std::shared_ptr<TextRecognizing> textRecognizer;
     // A movie's first frame as PNG inside a square of the pixels; any thread.
-    std::function<std::optional<QByteArray>(const QString& path, int maxPixel)> movieFirstFrame;
+    std::function<std::optional<QImage>(const QString& path, int maxPixel)> movieFirstFrame;
     // Read at each delivery.
     std::function<AppSettings()> settings;
 };

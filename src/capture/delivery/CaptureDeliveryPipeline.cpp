@@ -1,21 +1,17 @@
 #include "capture/delivery/CaptureDeliveryPipeline.h"
 
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
+#include "capture/output/CaptureFileWriter.h"
+#include "capture/output/CaptureRecents.h"
 #include "capture/screenshot/ScreenshotDecoration.h"
+#include "shared/localization/Localization.h"
 
 #include <QPointer>
 
 CaptureDeliveryPipeline::CaptureDeliveryPipeline(Steps steps) : steps_(std::move(steps)) {
-    if (!steps_.decoration || !steps_.output || !steps_.save || !steps_.pin || !steps_.card)
+    if (!steps_.decoration || !steps_.files || !steps_.clipboard || !steps_.recents || !steps_.save ||
+        !steps_.pin || !steps_.card || !steps_.showToast)
         qFatal("CaptureDeliveryPipeline: a step was not given");
-}
-
-void CaptureDeliveryPipeline::wireOutput() {
-    const QPointer<CaptureDeliveryPipeline> self(this);
-    steps_.output->onDelivered = [self](const CaptureDelivery& delivery) {
-        if (self)
-            self->steps_.card(delivery);
-    };
 }
 
 CaptureDeliveryPipeline::~CaptureDeliveryPipeline() = default;
@@ -35,50 +31,91 @@ void CaptureDeliveryPipeline::deliverEncoded(const QByteArray& png, double scale
     if (shadowed && steps_.decoration->isEnabled())
         decorateThenDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, png);
     else
-        steps_.output->deliver(png, true);
+        writeEncoded(png, true);
 }
 
+void CaptureDeliveryPipeline::writeEncoded(const QByteArray& png, bool copyToClipboard) {
+    if (copyToClipboard)
+        steps_.clipboard->writePNG(png);
+    const QPointer<CaptureDeliveryPipeline> self(this);
+    steps_.files->write(
+        png, [self, copyToClipboard](const QByteArray& written, const std::optional<QString>& path) {
+            if (self)
+                self->finish(CaptureDelivery::Content::image(written), copyToClipboard, path);
+        });
+}
+
+// The recorder has written the file already.
 void CaptureDeliveryPipeline::deliverMedia(const QUrl& file) {
-    steps_.output->deliver(file);
+    steps_.recents->record(file);
+    steps_.clipboard->writeFile(file);
+    steps_.card(CaptureDelivery{CaptureDelivery::Content::media(file), file, true, std::nullopt});
 }
 
 // A capture whose shadow failed goes out as it came.
 void CaptureDeliveryPipeline::decorateThenDeliver(const CaptureResult& capture, const QByteArray& encoded) {
     const QPointer<CaptureDeliveryPipeline> self(this);
-    steps_.decoration->decorate(
-        capture, encoded, [self, capture, encoded](const std::optional<CaptureResult>& decorated) {
-            if (!self)
-                return;
-            if (decorated)
-                self->deliver(*decorated);
-            else if (capture.image.isNull())
-                self->steps_.output->deliver(encoded, capture.action == AnnotationAction::copy);
-            else
-                self->deliver(capture);
-        });
+    steps_.decoration->decorate(capture, encoded,
+                                [self, capture, encoded](const std::optional<CaptureResult>& decorated) {
+                                    if (!self)
+                                        return;
+                                    if (decorated)
+                                        self->deliver(*decorated);
+                                    else if (capture.image.isNull())
+                                        self->writeEncoded(encoded, capture.action == AnnotationAction::copy);
+                                    else
+                                        self->deliver(capture);
+                                });
 }
 
 void CaptureDeliveryPipeline::deliver(const CaptureResult& capture) {
     // Every action leaves a capture file; only a copy touches the clipboard. A save or a
     // pin takes the very bytes the file gets, once they are encoded.
-    CaptureOutputSink::Encoded encoded;
+    const bool copy = capture.action == AnnotationAction::copy;
     const QPointer<CaptureDeliveryPipeline> self(this);
-    switch (capture.action) {
-    case AnnotationAction::save:
-        // The panel opens even when the pipeline has gone meanwhile.
-        encoded = [save = steps_.save](const QByteArray& png) {
-            if (!png.isEmpty())
-                save(png);
-        };
-        break;
-    case AnnotationAction::pin:
-        encoded = [self, image = capture.image, frame = capture.screenRect](const QByteArray& png) {
-            if (self && !png.isEmpty() && !image.isNull())
+    auto encoded = [self, action = capture.action, image = capture.image, frame = capture.screenRect,
+                    save = steps_.save](const QByteArray& png) {
+        if (png.isEmpty()) {
+            if (self)
+                self->showSaveFailed();
+            return;
+        }
+        switch (action) {
+        case AnnotationAction::save:
+            // The panel opens even when the pipeline has gone meanwhile.
+            save(png);
+            break;
+        case AnnotationAction::pin:
+            if (self && !image.isNull())
                 self->steps_.pin(image, png, frame);
-        };
-        break;
-    case AnnotationAction::copy:
-        break;
+            break;
+        case AnnotationAction::copy:
+            if (self)
+                self->steps_.clipboard->writePNG(png);
+            break;
+        }
+    };
+    steps_.files->encodeAndWrite(
+        capture.image, std::move(encoded),
+        [self, copy, image = capture.image](const QByteArray& png, const std::optional<QString>& path) {
+            if (self)
+                self->finish(CaptureDelivery::Content::image(png, image), copy, path);
+        });
+}
+
+void CaptureDeliveryPipeline::finish(const CaptureDelivery::Content& content, bool copiedToClipboard,
+                                     const std::optional<QString>& path) {
+    std::optional<QUrl> url;
+    if (path) {
+        url = QUrl::fromLocalFile(*path);
+        steps_.recents->record(*url);
+    } else {
+        showSaveFailed();
     }
-    steps_.output->deliver(capture, capture.action == AnnotationAction::copy, std::move(encoded));
+    // Without a file the card still offers the capture in memory.
+    steps_.card(CaptureDelivery{content, url, copiedToClipboard, std::nullopt});
+}
+
+void CaptureDeliveryPipeline::showSaveFailed() {
+    steps_.showToast(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
 }

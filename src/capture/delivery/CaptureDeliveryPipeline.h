@@ -6,35 +6,42 @@
 #include <functional>
 #include <optional>
 
-class CaptureOutputSink;
+class CaptureClipboardWriter;
+class CaptureFileWriter;
+class CaptureRecents;
 class ScreenshotDecoration;
 
-// The one way a finished capture leaves: the drop shadow (fresh screenshots only, drawn
-// on a worker), the output (encoded once off the main thread, then the clipboard, the
-// file and the recent captures), the save panel or a sticker by the edit's action, and
-// the capture card once the file is in place. Each step belongs to the module that owns
-// it; the composition root hands them over. Main thread.
+// The one way a finished capture leaves, in order: the drop shadow (fresh screenshots
+// only, drawn on a worker); the PNG, encoded once off the main thread; the clipboard for a
+// copy, and the save panel or a sticker by the edit's action, as soon as the bytes exist;
+// the file, written whole off the main thread; the recent captures and the capture card
+// once the file is in place. A clipboard that refuses the bytes costs nothing but the
+// copy. Each step belongs to the module that owns it; the composition root hands them
+// over. Main thread.
 class CaptureDeliveryPipeline final : public QObject {
     Q_OBJECT
 public:
     struct Steps {
         ScreenshotDecoration* decoration = nullptr;
-        // The file, the clipboard and the recent captures.
-        CaptureOutputSink* output = nullptr;
+        // Encodes and writes the capture file.
+        CaptureFileWriter* files = nullptr;
+        CaptureClipboardWriter* clipboard = nullptr;
+        // Every file delivered is recorded there.
+        CaptureRecents* recents = nullptr;
         // The save panel for a saved capture; gets the very bytes of the file.
         std::function<void(const QByteArray& png)> save;
         // A sticker of a pinned capture at its frame; gets the very bytes of the file.
         std::function<void(const QImage& image, const QByteArray& png, std::optional<QRectF> frame)> pin;
         // The card of each delivery.
         std::function<void(const CaptureDelivery& delivery)> card;
+        // Tells the user that a capture could not be encoded or saved.
+        std::function<void(const QString& text, double seconds)> showToast;
     };
+
+    static constexpr double failureToastSeconds = 1.6;
 
     explicit CaptureDeliveryPipeline(Steps steps);
     ~CaptureDeliveryPipeline() override;
-
-    // Takes the output's delivery report for the card step, replacing what it held; once
-    // the owner has started.
-    void wireOutput();
 
     // A finished edit: a file always, the clipboard for a copy, the save panel for a save,
     // a sticker at the frame for a pin. Fresh copies and saves get the drop shadow when it
@@ -54,6 +61,12 @@ public:
 
 private:
     void decorateThenDeliver(const CaptureResult& capture, const QByteArray& encoded);
+    // The encoded bytes: the clipboard for a copy first, then the file.
+    void writeEncoded(const QByteArray& png, bool copyToClipboard);
+    // The file is in place (or could not be written): the recent captures, then the card.
+    void finish(const CaptureDelivery::Content& content, bool copiedToClipboard,
+                const std::optional<QString>& path);
+    void showSaveFailed();
 
     Steps steps_;
 };

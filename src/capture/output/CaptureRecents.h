@@ -1,7 +1,7 @@
 #pragma once
 #include <QUrl>
 
-// The recent-captures list as the output sink sees it: every delivered file is
+// The recent-captures step of the delivery: every delivered file is
 // recorded there. The capture library's store implements it.
 class CaptureRecents {
 public:

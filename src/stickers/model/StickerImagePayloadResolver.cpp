@@ -97,15 +97,15 @@ std::optional<QByteArray> readPictureFile(const QString& path) {
 
 std::optional<StickerImagePayload> videoPayload(const QString& path) {
     constexpr int maxPixel = 4096;
-    const std::optional<QByteArray> png = VideoThumbnailMaker::firstFramePNG(path, maxPixel);
-    if (!png)
-        return std::nullopt;
-    const std::optional<Decoded> frame = decode(*png);
+    const std::optional<QImage> frame = VideoThumbnailMaker::firstFrame(path, maxPixel);
     if (!frame)
         return std::nullopt;
+    const QByteArray png = PngWriter::encode(*frame);
+    if (png.isEmpty())
+        return std::nullopt;
     StickerImagePayload payload;
-    payload.image = frame->image;
-    payload.data = *png;
+    payload.image = *frame;
+    payload.data = png;
     payload.pasteboardType = ClipboardTypes::png;
     payload.title = QFileInfo(path).fileName();
     payload.source = StickerImagePayload::Source::imageFile(path);

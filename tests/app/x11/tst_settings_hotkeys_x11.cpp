@@ -187,7 +187,7 @@ private slots:
         controllers =
             std::make_unique<FeatureControllers>(Platform::services(), LocalizationManager::shared());
         LaunchFeatures features = controllers->launchFeatures();
-        features.makeCoordinator = [this](CaptureOutputSink&, CaptureHost&, std::function<AppSettings()>) {
+        features.makeCoordinator = [this](CaptureRecents&, CaptureHost&, std::function<AppSettings()>) {
             auto made = std::make_unique<CountingCoordinator>();
             coordinator = made.get();
             return made;

@@ -1,12 +1,12 @@
-#include "capture/output/CaptureOutputSink.h"
+#include "capture/output/CaptureClipboardWriter.h"
 
 #include "clipboard/OwnClipboard.h"
 #include "platform/ClipboardTypes.h"
 
-bool CaptureOutputSink::writePNGToClipboard(const QByteArray& png) {
+bool CaptureClipboardWriter::writePNG(const QByteArray& png) {
     return OwnClipboard::writeData(OwnClipboardWrite::alreadyRecorded, png, ClipboardTypes::png);
 }
 
-bool CaptureOutputSink::writeFileToClipboard(const QUrl& fileURL) {
+bool CaptureClipboardWriter::writeFile(const QUrl& fileURL) {
     return OwnClipboard::writeFileURLs(OwnClipboardWrite::alreadyRecorded, {fileURL});
 }
