@@ -5,6 +5,7 @@
 // encoder settings, keeping every frame it grabbed at its grab time (no duplicates made for a
 // constant rate). For each: the frames really grabbed and stored, the longest gap between two
 // (over the whole movie and in its first second), and CPU time per recorded second.
+// BRENZA_BENCH_RECORDING limits a run to some of the cases, for example "60-quiet,30-load".
 #include "BenchSmoke.h"
 #include "BenchXServer.h"
 #include "platform/fake/FakeAudioCapture.h"
@@ -175,6 +176,9 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
     const QList<CaptureScreen> screens = displays.screens();
     if (screens.isEmpty() || !screens.first().displayID)
         return std::nullopt;
+    // What the session readies as the picker opens, while the person picks what to record.
+    streams.prepare(*screens.first().displayID);
+    waitSeconds(benchSize(1.0, 0.3));
     CaptureEngine engine({streams, audio, files, displays, windows, scheduler, log, folder,
                           [chrome] { return chrome ? QList<quint32>{*chrome} : QList<quint32>{}; },
                           mediaClockSeconds, nullptr},
@@ -260,6 +264,13 @@ QString described(const Outcome& outcome, int fps) {
 std::vector<QString> lines;
 bool failed = false;
 
+// Whether the case of `fps` quiet or under load is measured in this run.
+bool wanted(int fps, bool loaded) {
+    const QString only = qEnvironmentVariable("BRENZA_BENCH_RECORDING");
+    return only.isEmpty() ||
+           only.split(',').contains(QStringLiteral("%1-%2").arg(fps).arg(loaded ? "load" : "quiet"));
+}
+
 void measure(benchmark::State& state) {
     const QSize size = benchSmoke() ? QSize(640, 480) : QSize(1920, 1080);
     const double seconds = benchSize(10.0, 0.5);
@@ -279,11 +290,15 @@ void measure(benchmark::State& state) {
         // Busy loops only in a measurement: the smoke run shares the machine with the tests.
         for (const bool loaded : benchSmoke() ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
             std::optional<BusyLoops> loops;
+            if (!wanted(60, loaded) && !wanted(30, loaded))
+                continue;
             if (loaded) {
                 loops.emplace(8);
                 QThread::msleep(2000);
             }
             for (const int fps : benchSmoke() ? std::vector<int>{30} : std::vector<int>{60, 30}) {
+                if (!benchSmoke() && !wanted(fps, loaded))
+                    continue;
                 const QString name = QStringLiteral("recording-%1x%2@%3%4-%5")
                                          .arg(size.width())
                                          .arg(size.height())

@@ -130,4 +130,10 @@ public:
     // Checks the source and starts a stream on it; its first tick comes at once.
     virtual Opening start(const ScreenStreamConfiguration& configuration,
                           ScreenStream::Handlers handlers) = 0;
+    // Readies, in the background, the memory a stream of the display's whole picture (or
+    // of any part of it) takes its frames in, so that a stream started soon (a recording
+    // about to begin) does not wait for it in its first frames. Kept for later streams
+    // until another display is readied. Returns at once; nothing where there is nothing to
+    // ready.
+    virtual void prepare(quint32 displayID) { (void)displayID; }
 };

@@ -94,6 +94,8 @@ struct Rig {
     std::deque<std::pair<std::function<void()>, std::function<void()>>> work;
     QStringList engineCalls;
     QStringList events;
+    // The displays readied for a recording, in order.
+    QList<quint32> prepared;
     int enginesMade = 0;
     std::shared_ptr<FakeEngine> engine;
     std::function<void()> countdownDone;
@@ -125,6 +127,7 @@ struct Rig {
             return std::optional<RecordingTarget>(
                 RecordingTarget::Display{7, 2, std::nullopt, QRectF(0, 0, 1440, 900)});
         };
+        services.prepareRecording = [this](quint32 displayID) { prepared << displayID; };
         services.loadSettings = [this] { return settings; };
         services.fullScreenFormat = [this] { return fullScreen; };
         services.makeEngine = [this](const RecordingSession::Settings&) {
@@ -308,6 +311,8 @@ void TestRecordingSession::transitions() {
     QCOMPARE(rig.session->state(), state);
     QCOMPARE(rig.engineCalls, engineCalls);
     QCOMPARE(rig.delivered.has_value(), delivered);
+    // The picker opening readies the display under the pointer.
+    QCOMPARE(rig.prepared, steps.first() == "toggle" ? QList<quint32>{7} : QList<quint32>{});
     // Every change is told once, after it is stored.
     QVERIFY(seen.isEmpty() || seen.last() == state);
     for (qsizetype i = 1; i < seen.size(); ++i)
@@ -477,6 +482,7 @@ void TestRecordingSession::fullScreenReadsFormatAndPin() {
     denied.session->toggle();
     QCOMPARE(denied.events, (QStringList{"requestAccess", "requestAccess"}));
     QCOMPARE(denied.session->state(), State::idle);
+    QVERIFY(denied.prepared.isEmpty());
 
     Rig rig;
     rig.fullScreen = {RecordingFormat::gif, true};
@@ -485,8 +491,11 @@ void TestRecordingSession::fullScreenReadsFormatAndPin() {
     QCOMPARE(rig.session->format(), RecordingFormat::gif);
     QVERIFY(rig.session->sessionPinGIF());
     QCOMPARE(rig.engine->started->screenRect(), QRectF(0, 0, 1440, 900));
+    // The display is readied before the engine starts on it; not again while recording.
+    QCOMPARE(rig.prepared, QList<quint32>{7});
     rig.session->beginFullScreen();
     QCOMPARE(rig.enginesMade, 1);
+    QCOMPARE(rig.prepared, QList<quint32>{7});
 
     // A rectangle on no display beeps and stays idle.
     Rig nowhere;

@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenStream.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemSound.h"
 #include "recording/session/RecordingCountdown.h"
@@ -79,6 +80,9 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     };
     services.displayUnderCursor = [&platform] {
         return RecordingTarget::displayUnderCursor(platform.captureDisplays());
+    };
+    services.prepareRecording = [&platform](quint32 displayID) {
+        platform.screenStreams().prepare(displayID);
     };
     services.loadSettings = [&defaults] { return sessionSettings(SettingsStore(defaults).load()); };
     services.fullScreenFormat = [&defaults] {

@@ -1,6 +1,5 @@
 #include "platform/linux/XcbScreenStream.h"
 
-#include "platform/ImageMemory.h"
 #include "platform/linux/XcbPixels.h"
 
 #include <QPainter>
@@ -9,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -21,34 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A shared-memory segment attached to the server. The memory is marked for removal at once,
-// so the kernel frees it when both sides have let go.
-struct Segment {
-    xcb_shm_seg_t seg = 0;
-    uchar* address = nullptr;
-    qsizetype bytes = 0;
-};
+using Segment = XcbFrameReserve::Segment;
 
 std::optional<Segment> attachSegment(xcb_connection_t* c, qsizetype bytes) {
-    const int id = shmget(IPC_PRIVATE, size_t(bytes), IPC_CREAT | 0600);
-    if (id < 0)
-        return std::nullopt;
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return std::nullopt;
-    }
-    // Written whole at every grab: mapped now in one call, not page by page in the first grabs.
-    ImageMemory::populate(address, size_t(bytes));
-    Segment segment{xcb_generate_id(c), static_cast<uchar*>(address), bytes};
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment.seg, id, 0));
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        free(error);
-        shmdt(address);
-        return std::nullopt;
-    }
-    return segment;
+    return XcbFrameReserve::attach(c, bytes);
 }
 
 // The cleanup of a frame over a segment: it runs when the last copy of the frame goes,
@@ -75,6 +49,8 @@ QImage::Format formatOfDepth(int depth) {
 struct XcbScreenStream::Slot {
     // None without MIT-SHM: the frame then owns plain memory.
     Segment segment;
+    // The segment is the reserve's, and goes back to it with the image.
+    bool lent = false;
     QImage image;
 };
 
@@ -82,15 +58,17 @@ struct XcbScreenStream::Scratch {
     Segment segment;
 };
 
-XcbScreenStream::XcbScreenStream(const ScreenStreamConfiguration& configuration, Handlers handlers)
-    : configuration_(configuration), handlers_(std::move(handlers)),
+XcbScreenStream::XcbScreenStream(const ScreenStreamConfiguration& configuration, Handlers handlers,
+                                 std::shared_ptr<XcbFrameReserve> reserve)
+    : configuration_(configuration), handlers_(std::move(handlers)), reserve_(std::move(reserve)),
       sourceRect_(configuration.source.sourceRect) {}
 
 ScreenStreams::Opening XcbScreenStream::start(const ScreenStreamConfiguration& configuration,
-                                              Handlers handlers) {
+                                              Handlers handlers, std::shared_ptr<XcbFrameReserve> reserve) {
     ScreenStreamConfiguration checked = configuration;
     checked.fps = std::clamp(checked.fps, 1, 1000);
-    std::unique_ptr<XcbScreenStream> stream(new XcbScreenStream(checked, std::move(handlers)));
+    std::unique_ptr<XcbScreenStream> stream(
+        new XcbScreenStream(checked, std::move(handlers), std::move(reserve)));
     ScreenStreams::Opening opening;
     if (const auto failure = stream->open(opening.detail)) {
         opening.failure = failure;
@@ -189,7 +167,7 @@ XcbScreenStream::~XcbScreenStream() {
     for (const auto& slot : slots_) {
         // Frames still held elsewhere keep their memory; the server lets go of it now.
         slot->image = QImage();
-        if (slot->segment.seg)
+        if (slot->segment.seg && !slot->lent)
             xcb_shm_detach(c, slot->segment.seg);
     }
     if (scratch_) {
@@ -429,15 +407,22 @@ XcbScreenStream::Slot* XcbScreenStream::freeSlot(QSize size, bool& exhausted) {
 bool XcbScreenStream::allocate(Slot& slot, QSize size) {
     xcb_connection_t* c = layout_.connection();
     slot.image = QImage();
-    if (slot.segment.seg) {
+    if (slot.segment.seg && !slot.lent)
         xcb_shm_detach(c, slot.segment.seg);
-        slot.segment = {};
-    }
+    slot.segment = {};
+    slot.lent = false;
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     if (!shm_) {
         slot.image = QImage(size, QImage::Format_RGB32);
         return !slot.image.isNull();
     }
+    if (reserve_)
+        if (auto loan = reserve_->lend(size, QImage::Format_RGB32)) {
+            slot.image = std::move(loan->image);
+            slot.segment = loan->segment;
+            slot.lent = true;
+            return true;
+        }
     const auto segment = attachSegment(c, bytesPerLine * size.height());
     if (!segment)
         return false;
@@ -772,6 +757,21 @@ QImage XcbScreenStream::readToKeep(xcb_drawable_t drawable, const QRect& rect, i
     if (!shm_ || rect.isEmpty())
         return XcbPixels::getImage(c, drawable, rect);
     const qsizetype bytesPerLine = qsizetype(rect.width()) * 4;
+    if (reserve_)
+        if (auto loan = reserve_->lend(rect.size(), formatOfDepth(depth))) {
+            auto reply = xcbReply(xcb_shm_get_image_reply(
+                c,
+                xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                                  uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, loan->segment.seg,
+                                  0),
+                nullptr));
+            // The segment goes back with the image.
+            if (!reply)
+                return {};
+            if (depth != 32)
+                makeOpaque(loan->segment.address, bytesPerLine, rect.width(), 0, rect.height());
+            return loan->image;
+        }
     const auto segment = attachSegment(c, bytesPerLine * rect.height());
     if (!segment)
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ScreenStream.h"
 #include "platform/linux/XcbDisplayLayout.h"
+#include "platform/linux/XcbFrameReserve.h"
 
 #include <QHash>
 #include <QImage>
@@ -24,7 +25,9 @@ class QRegion;
 // again when a program names a new wallpaper. The pointer comes from XFixes.
 class XcbScreenStream final : public ScreenStream {
 public:
-    static ScreenStreams::Opening start(const ScreenStreamConfiguration& configuration, Handlers handlers);
+    // The frames come from the reserve's ready memory while it has any to lend.
+    static ScreenStreams::Opening start(const ScreenStreamConfiguration& configuration, Handlers handlers,
+                                        std::shared_ptr<XcbFrameReserve> reserve = nullptr);
     ~XcbScreenStream() override;
 
     void updateSourceRect(const QRectF& sourceRect) override;
@@ -37,7 +40,8 @@ private:
     struct Slot;
     struct Scratch;
 
-    XcbScreenStream(const ScreenStreamConfiguration& configuration, Handlers handlers);
+    XcbScreenStream(const ScreenStreamConfiguration& configuration, Handlers handlers,
+                    std::shared_ptr<XcbFrameReserve> reserve);
     std::optional<ScreenStreamFailure> open(QString& detail);
     void run();
     void tick();
@@ -84,6 +88,7 @@ private:
 
     const ScreenStreamConfiguration configuration_;
     const Handlers handlers_;
+    const std::shared_ptr<XcbFrameReserve> reserve_;
     XcbDisplayLayout layout_;
     double scale_ = 1;
     bool shm_ = false;

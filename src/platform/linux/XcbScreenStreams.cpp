@@ -1,8 +1,20 @@
 #include "platform/linux/XcbScreenStreams.h"
 
 #include "platform/linux/XcbDisplayLayout.h"
+#include "platform/linux/XcbFrameReserve.h"
 #include "platform/linux/XcbPixels.h"
 #include "platform/linux/XcbScreenStream.h"
+
+namespace {
+
+// A frame for the stream to grab into, and the root's background beneath our hidden windows.
+constexpr int readiedSegments = 2;
+
+} // namespace
+
+XcbScreenStreams::XcbScreenStreams() = default;
+
+XcbScreenStreams::~XcbScreenStreams() = default;
 
 QString XcbScreenStreams::unavailableReason() const {
     const XcbDisplayLayout layout;
@@ -15,5 +27,17 @@ QString XcbScreenStreams::unavailableReason() const {
 
 ScreenStreams::Opening XcbScreenStreams::start(const ScreenStreamConfiguration& configuration,
                                                ScreenStream::Handlers handlers) {
-    return XcbScreenStream::start(configuration, std::move(handlers));
+    return XcbScreenStream::start(configuration, std::move(handlers), reserve());
+}
+
+void XcbScreenStreams::prepare(quint32 displayID) {
+    std::lock_guard lock(mutex_);
+    if (!reserve_)
+        reserve_ = std::make_shared<XcbFrameReserve>();
+    reserve_->prepare(displayID, readiedSegments);
+}
+
+std::shared_ptr<XcbFrameReserve> XcbScreenStreams::reserve() const {
+    std::lock_guard lock(mutex_);
+    return reserve_;
 }

@@ -140,6 +140,10 @@ void CaptureEngine::start(const RecordingTarget& target) {
         throw RecordingError(RecordingError::Case::writerSetupFailed,
                              QStringLiteral("the temporary folder %1 cannot be used").arg(folder.path()));
 
+    // The first frame finds its copy ready: made while the stream starts, it would hold up
+    // the stream's first tick (the kernel takes the process's memory map for it).
+    const QSize frameSize = ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size();
+    addSpareCopy(frameSize);
     // The stream runs before the encoder opens, which takes a while on a busy machine: its
     // frames wait for the writer on the sample queue.
     ScreenStreams::Opening opening =
@@ -197,11 +201,12 @@ void CaptureEngine::start(const RecordingTarget& target) {
         writerOpened.wait();
         throw;
     }
-    // This thread would only wait for the encoder now: it readies the copies the first
-    // frames go into, each of which would otherwise cost the stream's thread a page fault a
-    // page. Never longer than the encoder takes to open.
-    prepareSpareCopies(ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size(), [&] {
-        return writerOpened.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    // This thread would only wait for the encoder now: it readies the copies the frames go
+    // into while they wait for it, each of which would otherwise cost the stream's thread
+    // the kernel's first writes into fresh memory, longer than a frame interval a 1080p frame
+    // under a hypervisor. Never longer than the encoder takes to open.
+    prepareSpareCopies(frameSize, [&](std::chrono::milliseconds wait) {
+        return writerOpened.wait_for(wait) == std::future_status::ready;
     });
     writerOpened.get();
     // Our windows are known on the main thread only.
@@ -274,6 +279,7 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     }
     ScreenFrame handed = frame;
     handed.image = copied(frame.image);
+    firstFrameCopied_ = true;
     if (handed.image.isNull()) {
         copiedFrameBytes_ -= bytes;
         ++droppedBehindWriter_;
@@ -297,26 +303,70 @@ int CaptureEngine::spareCopiesFor(qsizetype bytes) {
     return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
 }
 
-void CaptureEngine::prepareSpareCopies(QSize size, const std::function<bool()>& done) {
+void CaptureEngine::prepareSpareCopies(QSize size,
+                                       const std::function<bool(std::chrono::milliseconds)>& opened) {
     if (size.isEmpty())
         return;
-    // Frames are 32-bit pixels; a spare of another layout is let go at its first use.
-    for (int made = 0; made < maximumSpareCopies && !done(); ++made) {
-        QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
-        if (spare.isNull())
-            return;
-        ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
+    const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
+    // Frames are 32-bit pixels; a spare of another layout is let go at its first use. The
+    // frames held for the writer take a spare each, so the spares are made again as they go.
+    {
         std::lock_guard lock(spareCopiesMutex_);
-        if (int(spareCopies_.size()) >= spareCopiesFor(spare.sizeInBytes()))
-            return;
-        spareCopies_.push_back(std::move(spare));
+        makingSpareCopies_ = true;
     }
+    struct Done {
+        CaptureEngine& engine;
+        ~Done() {
+            {
+                std::lock_guard lock(engine.spareCopiesMutex_);
+                engine.makingSpareCopies_ = false;
+            }
+            engine.spareCopyMade_.notify_all();
+        }
+    } done{*this};
+    while (!firstFrameCopied_.load())
+        if (opened(std::chrono::milliseconds(1)))
+            return;
+    while (!opened(std::chrono::milliseconds(0))) {
+        bool full = false;
+        {
+            std::lock_guard lock(spareCopiesMutex_);
+            // No more than the frames that may still be held would take.
+            full =
+                int(spareCopies_.size()) >= spareCopiesFor(bytes) ||
+                copiedFrameBytes_.load() + qsizetype(spareCopies_.size() + 1) * bytes > maximumHeldFrameBytes;
+        }
+        if (full) {
+            if (opened(std::chrono::milliseconds(2)))
+                return;
+            continue;
+        }
+        if (!addSpareCopy(size))
+            return;
+    }
+}
+
+bool CaptureEngine::addSpareCopy(QSize size) {
+    if (size.isEmpty())
+        return false;
+    QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
+    if (spare.isNull())
+        return false;
+    ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
+    std::lock_guard lock(spareCopiesMutex_);
+    if (int(spareCopies_.size()) < spareCopiesFor(spare.sizeInBytes())) {
+        spareCopies_.push_back(std::move(spare));
+        spareCopyMade_.notify_one();
+    }
+    return true;
 }
 
 QImage CaptureEngine::copied(const QImage& image) {
     QImage copy;
     {
-        std::lock_guard lock(spareCopiesMutex_);
+        std::unique_lock lock(spareCopiesMutex_);
+        spareCopyMade_.wait_for(lock, spareCopyWait,
+                                [this] { return !spareCopies_.empty() || !makingSpareCopies_; });
         while (!spareCopies_.empty() && copy.isNull()) {
             QImage spare = std::move(spareCopies_.back());
             spareCopies_.pop_back();

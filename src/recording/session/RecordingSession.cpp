@@ -127,6 +127,10 @@ void RecordingSession::beginInteractive() {
         services_.requestScreenAccess();
         return;
     }
+    // The picker opens where the pointer is: most recordings are of that display.
+    if (services_.prepareRecording)
+        if (const auto display = services_.displayUnderCursor ? services_.displayUnderCursor() : std::nullopt)
+            services_.prepareRecording(display->displayID());
     std::weak_ptr<bool> alive = alive_;
     services_.pickTarget([this, alive](const Pick& pick) {
         if (alive.lock() && *alive.lock())
@@ -162,6 +166,8 @@ void RecordingSession::beginFullScreen() {
         services_.beep();
         return;
     }
+    if (services_.prepareRecording)
+        services_.prepareRecording(target->displayID());
     const auto [format, pin] = services_.fullScreenFormat();
     arm(*target, format, pin);
 }

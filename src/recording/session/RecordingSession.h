@@ -125,6 +125,9 @@ public:
         std::function<std::optional<RecordingTarget>(const QRectF&, std::optional<quint32> windowID)>
             targetFor;
         std::function<std::optional<RecordingTarget>()> displayUnderCursor;
+        // Readies, in the background, what a recording of the display takes its first frames
+        // in, while the person picks what to record; may be unset.
+        std::function<void(quint32 displayID)> prepareRecording;
         std::function<Settings()> loadSettings;
         // "recording.format" and "recording.pinAfterGIF".
         std::function<std::pair<RecordingFormat, bool>()> fullScreenFormat;

@@ -1,8 +1,11 @@
 // Screen streams on a private X server: the pixels of a rectangle, the pointer drawn in, the
 // frame pool running dry, a rectangle moved while streaming, a window shown unobscured with
 // the windows admitted beside it, and hidden windows composed out of the picture over the
-// desktop's wallpaper; the composed cases with and without a compositing manager.
+// desktop's wallpaper; the composed cases with and without a compositing manager. The
+// streams take their first frames, and the wallpaper, in memory readied for the display
+// beforehand, as a recording's do.
 #include "platform/linux/XcbCaptureDisplays.h"
+#include "platform/linux/XcbFrameReserve.h"
 #include "platform/linux/XcbScreenStreams.h"
 #include "support/PrivateXServer.h"
 #include "support/WindowManagerSession.h"
@@ -255,6 +258,45 @@ private slots:
         const QList<CaptureScreen> screens = XcbCaptureDisplays().screens();
         QVERIFY(!screens.isEmpty() && screens.first().displayID);
         display = *screens.first().displayID;
+        streams.prepare(display);
+        QTRY_VERIFY(streams.reserve() && streams.reserve()->available() == 2);
+    }
+
+    // A readied segment serves a rectangle of any size within the display and comes back
+    // once the last frame over it goes, for the next stream.
+    void readiedMemoryComesBackForTheNextStream() {
+        XClientWindow pattern(QRect(0, 0, 300, 200), patternImage(QSize(300, 200)));
+        const std::shared_ptr<XcbFrameReserve> reserve = streams.reserve();
+        QTRY_COMPARE(reserve->available(), 2);
+        ScreenFrame kept;
+        for (const QRect& source : {QRect(20, 10, 50, 40), QRect(7, 3, 121, 77)}) {
+            FrameSink sink;
+            // Two frames, as many as are readied: every frame of the first stream is in one.
+            ScreenStreamConfiguration configuration{region(source), 30, false};
+            configuration.framesInFlight = 2;
+            auto stream = streams.start(configuration, sink.handlers()).stream;
+            QVERIFY(stream);
+            const ScreenFrame frame = sink.fresh();
+            QCOMPARE(frame.image.size(), source.size());
+            for (const QPoint& at : {QPoint(0, 0), QPoint(source.width() - 1, 0),
+                                     QPoint(source.width() / 2, source.height() / 2),
+                                     QPoint(source.width() - 1, source.height() - 1)}) {
+                const QPoint root = source.topLeft() + at;
+                QCOMPARE(rgb(frame, at.x(), at.y()), patternPixel(root.x(), root.y()) & 0xffffff);
+            }
+            QVERIFY(opaque(frame));
+            if (kept.image.isNull())
+                kept = frame;
+        }
+        // The first stream's frame, held past its stream, keeps its memory from the next.
+        QCOMPARE(reserve->available(), 1);
+        QCOMPARE(rgb(kept, 0, 0), patternPixel(20, 10) & 0xffffff);
+        kept = {};
+        QCOMPARE(reserve->available(), 2);
+        // Readying the same display again keeps what is ready.
+        streams.prepare(display);
+        QTest::qWait(100);
+        QCOMPARE(reserve->available(), 2);
     }
 
     void readsTheRectangle_data() {
