@@ -375,7 +375,7 @@ void TestOverlayCompletion::inputDuringTheFlatten() {
     f.view->completion().commitSelection(region);
     f.view->selectionForTesting().setCornerRadius(8);
     AnnotationEditorController& editor = *f.view->completion().editor();
-    editor.insertImage(bluePicture(), QPointF(150, 100));
+    editor.elementCommands().insertImage(bluePicture(), QPointF(150, 100));
     const AnnotationDocument committed = editor.document();
     const QRectF picture = *committed.elements.last().geometry.asRect();
     const QImage expected = AnnotationRenderer::rounded(AnnotationRenderer::render(committed), 8);

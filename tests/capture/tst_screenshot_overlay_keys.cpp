@@ -237,13 +237,13 @@ void TestOverlayKeys::escapeDeselectsBeforeItEnds() {
         f.drag(QPointF(220, 200));
         f.release(QPointF(220, 200));
     } else if (selection != QLatin1String("none")) {
-        const QUuid first = editor.insertImage(bluePicture(), QPointF(40, 40));
-        editor.insertImage(bluePicture(), QPointF(120, 80));
+        const QUuid first = editor.elementCommands().insertImage(bluePicture(), QPointF(40, 40));
+        editor.elementCommands().insertImage(bluePicture(), QPointF(120, 80));
         if (selection == QLatin1String("one"))
             editor.setSelectedID(first);
         else
             QVERIFY(press(f.view->completion().canvas(), Qt::Key_A, Qt::ControlModifier));
-        QCOMPARE(editor.allSelectedIDs().size(), selection == QLatin1String("one") ? 1 : 2);
+        QCOMPARE(editor.session().allSelectedIDs().size(), selection == QLatin1String("one") ? 1 : 2);
     }
     const qsizetype elements = editor.document().elements.size();
     QCOMPARE(elements, selection == QLatin1String("none") ? 0 : selection == QLatin1String("drawn") ? 1 : 2);

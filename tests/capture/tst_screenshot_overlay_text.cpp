@@ -130,13 +130,13 @@ private slots:
         f.settle();
         QVERIFY(f.view->textCapture().ocrOverlay());
         QCOMPARE(f.view->textCapture().ocrOverlay()->geometry(), f.view->completion().canvas()->geometry());
-        QCOMPARE(editor.ocrState().state, OCRCase::running);
+        QCOMPARE(editor.translation().ocrState().state, OCRCase::running);
         f.platform.imageAnalyzerEngine->releaseOne();
         f.settleWork();
 
         const bool any = found.has_value();
-        QCOMPARE(editor.ocrState().state, OCRCase::ready);
-        QCOMPARE(editor.ocrState().hasText, any);
+        QCOMPARE(editor.translation().ocrState().state, OCRCase::ready);
+        QCOMPARE(editor.translation().ocrState().hasText, any);
         QCOMPARE(f.view->textCapture().ocrPlainText().has_value(), any);
         auto* view = static_cast<ImageAnalysisOverlayView*>(f.view->textCapture().ocrOverlay());
         QCOMPARE(view->analysis().has_value(), any);
@@ -156,11 +156,11 @@ private slots:
         f.settle();
         QVERIFY(!f.view->textCapture().ocrOverlay() && f.view->textCapture().qrBadges().isEmpty() &&
                 !f.view->textCapture().ocrPlainText());
-        QCOMPARE(editor.ocrState().state, OCRCase::idle);
+        QCOMPARE(editor.translation().ocrState().state, OCRCase::idle);
         // Off twice: nothing happens the second time.
-        editor.setOCRState({OCRCase::ready, true});
+        editor.translation().setOCRState({OCRCase::ready, true});
         f.view->textCapture().exitOCRMode();
-        QCOMPARE(editor.ocrState().state, OCRCase::ready);
+        QCOMPARE(editor.translation().ocrState().state, OCRCase::ready);
         QCOMPARE(editor.onCopyAllRecognizedText(), false);
     }
 
@@ -181,7 +181,7 @@ private slots:
         const QRectF moved = region.translated(40, 20);
         f.view->gestures().commitRegionResize(moved);
         QCOMPARE(f.view->textCapture().ocrOverlay()->geometry(), f.view->completion().canvas()->geometry());
-        QCOMPARE(f.view->completion().editor()->ocrState().state, OCRCase::running);
+        QCOMPARE(f.view->completion().editor()->translation().ocrState().state, OCRCase::running);
         QVERIFY(f.view->textCapture().qrBadges().isEmpty());
         f.platform.imageAnalyzerEngine->releaseOne();
         f.platform.imageAnalyzerEngine->releaseOne();

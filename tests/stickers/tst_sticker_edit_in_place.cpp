@@ -491,7 +491,7 @@ void TestStickerEditInPlace::textRecognitionKeepsOnlyTheLastAnalysis() {
     stickers.platform.scheduler->advance(0);
     QVERIFY(controller.editOCROverlay());
     QTRY_VERIFY(controller.editOCRText().has_value());
-    QCOMPARE(editor.ocrState().state, AnnotationEditorController::OCRState::Case::ready);
+    QCOMPARE(editor.translation().ocrState().state, AnnotationEditorController::OCRState::Case::ready);
     QVERIFY(editor.onCopyAllRecognizedText());
     QVERIFY(
         stickers.platform.clipboard->items().first().string(ClipboardTypes::plainText)->startsWith("run"));
