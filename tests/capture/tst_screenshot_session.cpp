@@ -310,6 +310,8 @@ private slots:
             break;
         }
         QVERIFY(c.isRunning());
+        // The overlay of a display comes once that display has frozen.
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
         const QRectF rect(10, 10, 50, 40);
@@ -448,6 +450,7 @@ private slots:
         s.capturer->hold = true;
         s.platform.captureDisplays->setGrabDelay(1, grabDelay);
         s.capture();
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         QCOMPARE(left->hasFrozenBitmap(), frozenAtOnce);
         // A window maps only with its image: X11 cannot keep it out of our own grabs.
@@ -476,6 +479,7 @@ private slots:
         s.platform.captureDisplays->setGrabDelay(1, 2500);
         s.capture();
         QTRY_COMPARE(s.capturer->heldCount(), 2);
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
         // The first session's early freeze and display grab land on nothing.
@@ -538,6 +542,7 @@ private slots:
         s.capturer->hold = true;
         s.platform.windowFocusGrab->script = {WindowFocusGrab::Result::alreadyGrabbed};
         s.capture();
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* view = s.view(1);
         QVERIFY(view);
         QVERIFY(!s.controller->focusedWindow());
@@ -642,6 +647,7 @@ private slots:
         Session s;
         s.capture();
         QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
         left->elements().setElementModeArmed(false);
@@ -709,6 +715,7 @@ private slots:
         // What the screen shows now is our overlay, never a window's image.
         s.platform.windowServer->setClientWindowImage(61, solid(Qt::black));
         s.capture();
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         QTRY_VERIFY(left->windowList().preCapturedWindowImages().contains(50) &&
                     left->windowList().preCapturedWindowImages().contains(60));
@@ -730,6 +737,7 @@ private slots:
         s.platform.windowServer->setWindowImage(80, solid(Qt::yellow));
         s.platform.windowServer->setClientWindowImage(81, solid(Qt::black));
         s.capture();
+        QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         QVERIFY(left->handOffForTesting().captureWindowImage);
         std::optional<QImage> own, shown;

@@ -80,7 +80,8 @@ std::optional<bool> paste(LiveAnnotationCanvasView& canvas, const Clipboard& cli
     const auto done = [inserted](bool in) { *inserted = in; };
     if (!(imageOnly ? canvas.pasteImage(clipboard, done) : canvas.pasteClipboard(clipboard, done)))
         return std::nullopt;
-    if (!QTest::qWaitFor([&] { return inserted->has_value(); }, 5000))
+    // Decoding a large picture under the sanitizers on a busy machine takes its time.
+    if (!QTest::qWaitFor([&] { return inserted->has_value(); }, 30000))
         return std::nullopt;
     return *inserted;
 }
