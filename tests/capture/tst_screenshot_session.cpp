@@ -775,7 +775,8 @@ private slots:
                                           QStringLiteral("{{nan, 1}, {2"));
         s.platform.preferences->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
         s.capture();
-        QCOMPARE(s.controller->windows().size(), 2);
+        // A toast left on screen is hidden first, so the overlays may come a turn later.
+        QTRY_COMPARE(s.controller->windows().size(), 2);
         QTRY_VERIFY(s.controller->focusedWindow());
         QCOMPARE(s.controller->focusedWindow(), s.window(1));
         QCOMPARE(s.controller->overlaysByDisplay().size(), rightHasID ? 2 : 1);
@@ -908,9 +909,14 @@ private slots:
     // machine, or other work on the pool): the flatten takes the work itself rather than
     // waiting for a thread that is busy for seconds.
     void fullScreenFlattenWithTheOnlyPoolThreadTaken() {
+        // No toast of an earlier test on screen: hiding it would wait on the taken pool.
+        if (QWidget* toast = ScreenshotToast::panel())
+            toast->hide();
         Session s;
         s.capturer->holdScreen = true;
         s.controller->captureFullScreen(s.recorder());
+        // The grab is asked for once our panels (a toast left by an earlier test) are away.
+        QTRY_VERIFY(s.capturer->screenHeld());
         QThreadPool& pool = *QThreadPool::globalInstance();
         const int threads = pool.maxThreadCount();
         pool.waitForDone();
