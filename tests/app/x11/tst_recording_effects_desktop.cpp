@@ -157,12 +157,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session->programOverrideRedirectWindows().contains(region), 10000);
 
         // The halo follows the pointer: around the first place, then around the second only.
+        // A frame the compositor shows while the effects window maps may tint the whole grab,
+        // so the halo is judged once it has settled.
         QRect halo;
         session->input().moveInSteps(region.bottomRight(), first, 6);
         QTRY_VERIFY_WITH_TIMEOUT(
             (halo = tintedBox(session->grabScreen(around(first, 90)), around(first, 90).topLeft()))
                     .isValid() &&
-                (halo.center() - first).manhattanLength() <= 4,
+                (halo.center() - first).manhattanLength() <= 4 && halo.width() <= 112,
             5000);
         QVERIFY2(halo.width() >= 50 && halo.width() <= 112, qPrintable(QString::number(halo.width())));
         keep(session->grabScreen(), QStringLiteral("halo-first"));
@@ -171,7 +173,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (halo = tintedBox(session->grabScreen(around(second, 90)), around(second, 90).topLeft()))
                     .isValid() &&
-                (halo.center() - second).manhattanLength() <= 4,
+                (halo.center() - second).manhattanLength() <= 4 && halo.width() <= 112,
             5000);
         QVERIFY2(halo.width() >= 50 && halo.width() <= 112, qPrintable(QString::number(halo.width())));
         QVERIFY(!tintedBox(session->grabScreen(around(first, 90)), {}).isValid());
