@@ -3,7 +3,7 @@
 // repaints what they asked for (what the hole's move changed, the old and new halo bounds),
 // against a full repaint of the overlay at every tick.
 #include "BenchSmoke.h"
-#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/ui/LiveSpotlightView.h"
 
@@ -58,7 +58,7 @@ struct Overlay {
     ManualScheduler clock;
     QWidget window;
     LiveSpotlightView spotlight;
-    RecordingEffectsView effects;
+    PointerEffectsView effects;
 };
 
 void follow(benchmark::State& state) {

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         const QUuid id = manager.pin(payload, nullptr, false, std::nullopt, 0);
         const double built = clock.nsecsElapsed() / 1e6;
         StickerWindowController* sticker = manager.controller(id);
-        QWidget* picture = firstPictureCanvas(sticker->panel().hostingView().rootView());
+        QWidget* picture = firstPictureCanvas(sticker->panel().hostWidget().rootView());
         if (!picture) {
             std::fprintf(stderr, "bench_sticker_pin: the sticker shows no picture\n");
             return 1;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     StickerWindowController& sticker = *manager.controller(id);
     StickerPanel& panel = sticker.panel();
     StickerSessionController& session = sticker.session();
-    QWidget* picture = firstPictureCanvas(panel.hostingView().rootView());
+    QWidget* picture = firstPictureCanvas(panel.hostWidget().rootView());
     // The picture recognises the pointer's gestures itself.
     QWidget* layer = picture;
     if (!picture) {

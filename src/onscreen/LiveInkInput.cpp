@@ -81,7 +81,8 @@ void LiveInkInput::handleFlagsChanged(const KeyboardEvent& event) {
                 // A quick tap switches latched drawing; from off its press showed drawing
                 // for that moment.
                 drawKeyHeld_ = false;
-                host_.setDrawing(host_.drawing() == Drawing::latched ? Drawing::off : Drawing::latched);
+                host_.setDrawing(host_.drawing() == LiveDrawing::latched ? LiveDrawing::off
+                                                                         : LiveDrawing::latched);
                 return;
             }
         }
@@ -96,7 +97,7 @@ bool LiveInkInput::drawModifierHeld(ModifierFlags flags) const {
     // Pressed alone it draws; once drawing, Shift or Alt may join for constrained and centred
     // shapes. Caps Lock or another modifier already down keeps it from starting.
     const ModifierFlags independent = flags.deviceIndependent();
-    return host_.drawing() == Drawing::held ? independent.contains(*modifier) : independent == *modifier;
+    return host_.drawing() == LiveDrawing::held ? independent.contains(*modifier) : independent == *modifier;
 }
 
 void LiveInkInput::setDrawKeyHeld(bool held) {
@@ -104,15 +105,15 @@ void LiveInkInput::setDrawKeyHeld(bool held) {
         return;
     drawKeyHeld_ = held;
     if (held) {
-        if (host_.drawing() == Drawing::off)
-            host_.setDrawing(Drawing::held);
+        if (host_.drawing() == LiveDrawing::off)
+            host_.setDrawing(LiveDrawing::held);
         return;
     }
-    if (host_.drawing() == Drawing::held) {
+    if (host_.drawing() == LiveDrawing::held) {
         // The stroke under way is kept as its release would keep it.
         for (LiveAnnotationCanvasView* canvas : host_.canvases())
             canvas->endStroke();
-        host_.setDrawing(Drawing::off);
+        host_.setDrawing(LiveDrawing::off);
     }
 }
 
@@ -163,9 +164,9 @@ bool LiveInkInput::handleKeyDown(const KeyboardEvent& event) {
     for (LiveAnnotationCanvasView* canvas : canvases)
         if (canvas->isEditingText())
             return false;
-    const Drawing drawing = host_.drawing();
+    const LiveDrawing drawing = host_.drawing();
     if (event.keyCode == escapeKey) {
-        if (drawing == Drawing::off || (drawing == Drawing::held && !settings_.escapeEndsHeldDrawing))
+        if (drawing == LiveDrawing::off || (drawing == LiveDrawing::held && !settings_.escapeEndsHeldDrawing))
             return false;
         // A selection goes first, then drawing.
         LiveAnnotationCanvasView* canvas = host_.keyCanvas();
@@ -173,12 +174,12 @@ bool LiveInkInput::handleKeyDown(const KeyboardEvent& event) {
             for (LiveAnnotationCanvasView* each : canvases)
                 each->clearSelection();
         } else {
-            host_.setDrawing(Drawing::off);
+            host_.setDrawing(LiveDrawing::off);
         }
         return true;
     }
     // With drawing off every key goes on to the program that has it.
-    if (drawing == Drawing::off)
+    if (drawing == LiveDrawing::off)
         return false;
     return handleDrawingKey(event);
 }
@@ -292,7 +293,7 @@ bool LiveInkInput::isInteractive() const {
     for (LiveAnnotationCanvasView* canvas : host_.canvases())
         if (canvas->isEditingText())
             return true;
-    return host_.drawing() != Drawing::off;
+    return host_.drawing() != LiveDrawing::off;
 }
 
 void LiveInkInput::applyInteractivity(FocusableOverlayPanel& panel, LiveAnnotationCanvasView& canvas,

@@ -6,6 +6,7 @@
 // keeps the drawing state, its canvases and its own keys; the input asks it for them and tells
 // it what the keys want.
 #include "editor/live/LiveAnnotationTool.h"
+#include "onscreen/LiveDrawing.h"
 #include "platform/KeyboardEvent.h"
 
 #include <QList>
@@ -23,18 +24,14 @@ class LiveAnnotationCanvasView;
 
 class LiveInkInput {
 public:
-    // How drawing stands: clicks go through, drawing lasts while the draw modifier is held,
-    // or drawing is switched on until switched off.
-    enum class Drawing { off, held, latched };
-
     class Host {
     public:
         virtual ~Host() = default;
         // Whether the host is up with its canvases; until then events are ignored.
         virtual bool isLive() const = 0;
-        virtual Drawing drawing() const = 0;
+        virtual LiveDrawing drawing() const = 0;
         // Drawing starts or ends as the draw modifier or Escape asks.
-        virtual void setDrawing(Drawing drawing) = 0;
+        virtual void setDrawing(LiveDrawing drawing) = 0;
         // The modifier held to draw; none turns holding (and tapping) off.
         virtual std::optional<ModifierFlags> drawKey() const = 0;
         // Whether the draw modifier may take effect now (a suspended host says no).

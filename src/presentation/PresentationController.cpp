@@ -40,7 +40,7 @@ PresentationController::~PresentationController() {
 void PresentationController::start(std::optional<bool> annotating) {
     if (isActive_) {
         if (annotating.value_or(false))
-            setMode(PresentationInputMode::annotate);
+            setMode(LiveDrawing::latched);
         return;
     }
     isActive_ = true;
@@ -50,8 +50,7 @@ void PresentationController::start(std::optional<bool> annotating) {
     toolMemory_.restore(Prefs::lastTool(defaults));
     toolbarModel_.setTool(toolMemory_.saved());
     toolbarModel_.setColor(Prefs::lastColor(defaults));
-    mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? PresentationInputMode::annotate
-                                                                   : PresentationInputMode::passthrough;
+    mode_ = annotating.value_or(Prefs::startsAnnotating(defaults)) ? LiveDrawing::latched : LiveDrawing::off;
     toolbarModel_.setMode(mode_);
     presentedDisplayID_ =
         Prefs::scope(defaults) == PresentationScope::currentScreen ? pointerDisplayID() : std::nullopt;
@@ -59,7 +58,7 @@ void PresentationController::start(std::optional<bool> annotating) {
     if (surfaces_.empty()) {
         // No display to present on: nothing started, nothing to announce.
         isActive_ = false;
-        mode_ = PresentationInputMode::passthrough;
+        mode_ = LiveDrawing::off;
         return;
     }
     showToolbar();
@@ -77,7 +76,7 @@ void PresentationController::stop() {
     if (!isActive_)
         return;
     isActive_ = false;
-    mode_ = PresentationInputMode::passthrough;
+    mode_ = LiveDrawing::off;
     input_.stopMonitors();
     stopObservingScreens();
     // A tool chosen in the last moments is not remembered.
@@ -112,8 +111,7 @@ void PresentationController::toggleAnnotate() {
         start(true);
         return;
     }
-    setMode(mode_ == PresentationInputMode::passthrough ? PresentationInputMode::annotate
-                                                        : PresentationInputMode::passthrough);
+    setMode(mode_ == LiveDrawing::off ? LiveDrawing::latched : LiveDrawing::off);
 }
 
 void PresentationController::setExitHotkeyName(const std::optional<QString>& name) {
@@ -125,11 +123,11 @@ QString PresentationController::menuTitleKey() const {
     return isActive_ ? QStringLiteral("menu.presentStop") : QStringLiteral("menu.present");
 }
 
-void PresentationController::setMode(PresentationInputMode mode) {
+void PresentationController::setMode(LiveDrawing mode) {
     if (!isActive_ || mode == mode_)
         return;
     mode_ = mode;
-    if (mode == PresentationInputMode::passthrough)
+    if (mode == LiveDrawing::off)
         for (PresentationSurface* surface : orderedSurfaces())
             surface->canvas()->clearSelection();
     applyInteractivity();
@@ -257,8 +255,8 @@ void PresentationController::applyTool(LiveAnnotationTool tool) {
 
 void PresentationController::selectTool(LiveAnnotationTool tool) {
     applyTool(tool);
-    if (mode_ == PresentationInputMode::passthrough)
-        setMode(PresentationInputMode::annotate);
+    if (mode_ == LiveDrawing::off)
+        setMode(LiveDrawing::latched);
 }
 
 void PresentationController::selectColor(const RGBAColor& color) {

@@ -169,7 +169,7 @@ public:
     // The status menu item's title key: stop while on, start while off.
     QString menuTitleKey() const;
 
-    PresentationInputMode mode() const { return mode_; }
+    LiveDrawing mode() const { return mode_; }
     std::optional<ModifierFlags> drawModifier() const { return drawModifier_; }
     std::optional<QString> exitHotkeyName() const { return exitHotkeyName_; }
     PresentationToolbarModel& toolbarModel() { return toolbarModel_; }
@@ -191,7 +191,7 @@ public:
     LiveAnnotationCanvasView* canvasWithPointer() const;
 
 private:
-    void setMode(PresentationInputMode mode);
+    void setMode(LiveDrawing mode);
     void setMagnifier(bool on, bool persist);
     // Surfaces for the presented screens: kept ones keep their ink and follow a new frame.
     void rebuildSurfaces();
@@ -212,8 +212,8 @@ private:
     // LiveInkInput::Host: every surface's canvas, the keys on the one under the pointer, the
     // tap, and the snapshot, magnifier, board and effect keys.
     bool isLive() const override { return isActive_; }
-    LiveInkInput::Drawing drawing() const override;
-    void setDrawing(LiveInkInput::Drawing drawing) override;
+    LiveDrawing drawing() const override;
+    void setDrawing(LiveDrawing drawing) override;
     std::optional<ModifierFlags> drawKey() const override { return drawModifier_; }
     QList<LiveAnnotationCanvasView*> canvases() const override;
     LiveAnnotationCanvasView* keyCanvas() const override { return canvasWithPointer(); }
@@ -248,7 +248,7 @@ private:
 
     Services services_;
     bool isActive_ = false;
-    PresentationInputMode mode_ = PresentationInputMode::passthrough;
+    LiveDrawing mode_ = LiveDrawing::off;
     std::optional<ModifierFlags> drawModifier_;
     std::optional<QString> exitHotkeyName_;
     std::map<quint32, std::unique_ptr<PresentationSurface>> surfaces_;

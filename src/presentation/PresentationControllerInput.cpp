@@ -31,30 +31,12 @@ bool PresentationController::handleKeyDown(const KeyboardEvent& event) {
     return input_.handleKeyDown(event);
 }
 
-LiveInkInput::Drawing PresentationController::drawing() const {
-    switch (mode_) {
-    case PresentationInputMode::passthrough:
-        return LiveInkInput::Drawing::off;
-    case PresentationInputMode::transient:
-        return LiveInkInput::Drawing::held;
-    case PresentationInputMode::annotate:
-        return LiveInkInput::Drawing::latched;
-    }
-    return LiveInkInput::Drawing::off;
+LiveDrawing PresentationController::drawing() const {
+    return mode_;
 }
 
-void PresentationController::setDrawing(LiveInkInput::Drawing drawing) {
-    switch (drawing) {
-    case LiveInkInput::Drawing::off:
-        setMode(PresentationInputMode::passthrough);
-        return;
-    case LiveInkInput::Drawing::held:
-        setMode(PresentationInputMode::transient);
-        return;
-    case LiveInkInput::Drawing::latched:
-        setMode(PresentationInputMode::annotate);
-        return;
-    }
+void PresentationController::setDrawing(LiveDrawing drawing) {
+    setMode(drawing);
 }
 
 QList<LiveAnnotationCanvasView*> PresentationController::canvases() const {
@@ -94,7 +76,7 @@ std::optional<LiveContextMenuEnvironment>
 PresentationController::contextMenuEnvironment(LiveAnnotationCanvasView& canvas) {
     Q_UNUSED(canvas);
     // A text field kept open in pass-through takes clicks, but offers no menu.
-    if (!isActive_ || mode_ == PresentationInputMode::passthrough)
+    if (!isActive_ || mode_ == LiveDrawing::off)
         return std::nullopt;
     return menuEnvironment();
 }
@@ -116,7 +98,7 @@ void PresentationController::perform(const LiveContextMenuAction& action, LiveAn
         toggleMagnifier();
         return;
     case Case::passthrough:
-        setMode(PresentationInputMode::passthrough);
+        setMode(LiveDrawing::off);
         return;
     case Case::exitPresentation:
         stop();

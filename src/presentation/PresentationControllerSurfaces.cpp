@@ -150,11 +150,11 @@ void PresentationController::applyInteractivity() {
         FocusableOverlayPanel* panel = surface->panel();
         LiveInkInput::applyInteractivity(*panel, *surface->canvas(), interactive);
         if (interactive) {
-            panel->setAllowsKey(true);
+            panel->setTakesFocus(true);
             panel->setCursor(Qt::CrossCursor);
         } else {
             // Keys stop reaching the surface.
-            panel->setAllowsKey(false);
+            panel->setTakesFocus(false);
             panel->releaseFocus();
             panel->setCursor(Qt::ArrowCursor);
         }

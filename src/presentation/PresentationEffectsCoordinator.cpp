@@ -1,8 +1,8 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 
-#include "onscreen/RecordingEffectColor.h"
-#include "onscreen/RecordingEffectsView.h"
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/EffectColor.h"
+#include "onscreen/KeyDisplayTap.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/Screens.h"
 #include "presentation/PresentationSurface.h"
@@ -58,11 +58,11 @@ void PresentationEffectsCoordinator::refresh() {
         options[effect] = Prefs::effect(effect, services_.defaults);
     options_ = std::move(options);
 
-    const QColor color = RecordingEffectColors::color(Prefs::effectColor(services_.defaults));
+    const QColor color = EffectColors::color(Prefs::effectColor(services_.defaults));
     const double radius = spotlightRadius(services_.defaults);
     const bool spotlightOn = isOn(PresentationEffect::spotlight);
     for (PresentationSurface* surface : surfaces_()) {
-        RecordingEffectsView* effects = surface->effects();
+        PointerEffectsView* effects = surface->effects();
         LiveSpotlightView* spotlight = surface->spotlight();
         if (!effects || !spotlight)
             continue;
@@ -80,12 +80,12 @@ void PresentationEffectsCoordinator::refresh() {
 }
 
 void PresentationEffectsCoordinator::adopt(PresentationSurface& surface) {
-    RecordingEffectsView* effects = surface.effects();
+    PointerEffectsView* effects = surface.effects();
     LiveSpotlightView* spotlight = surface.spotlight();
     if (!effects || !spotlight)
         return;
     // Read afresh: a surface built before the first refresh still gets the stored look.
-    effects->setHighlight(RecordingEffectColors::color(Prefs::effectColor(services_.defaults)));
+    effects->setHighlight(EffectColors::color(Prefs::effectColor(services_.defaults)));
     spotlight->setRadius(spotlightRadius(services_.defaults));
     spotlight->setOn(isOn(PresentationEffect::spotlight));
     if (!spotlight->isOn())
@@ -96,7 +96,7 @@ void PresentationEffectsCoordinator::stop() {
     options_.clear();
     applySources();
     for (PresentationSurface* surface : surfaces_()) {
-        if (RecordingEffectsView* effects = surface->effects()) {
+        if (PointerEffectsView* effects = surface->effects()) {
             effects->hideSpotlight();
             effects->hideKeyPill();
         }
@@ -109,7 +109,7 @@ void PresentationEffectsCoordinator::stop() {
 
 void PresentationEffectsCoordinator::hideFollowers() {
     for (PresentationSurface* surface : surfaces_()) {
-        if (RecordingEffectsView* effects = surface->effects())
+        if (PointerEffectsView* effects = surface->effects())
             effects->hideSpotlight();
         if (LiveSpotlightView* spotlight = surface->spotlight())
             spotlight->update(QPointF(), false);
@@ -155,8 +155,8 @@ void PresentationEffectsCoordinator::applySources() {
     // refresh tries again.
     if (isOn(PresentationEffect::keyDisplay)) {
         if (!keyTap_) {
-            auto tap = std::make_unique<RecordingKeyDisplayTap>(services_.keys, services_.secureInput);
-            tap->onCombo = [self](const RecordingKeyDisplayTap::Combo& combo) {
+            auto tap = std::make_unique<KeyDisplayTap>(services_.keys, services_.secureInput);
+            tap->onCombo = [self](const KeyDisplayTap::Combo& combo) {
                 if (self)
                     self->handleCombo(combo.text, combo.isPlainChar, combo.inRun);
             };
@@ -167,7 +167,7 @@ void PresentationEffectsCoordinator::applySources() {
         keyTap_->stop();
         keyTap_.reset();
         for (PresentationSurface* surface : surfaces_())
-            if (RecordingEffectsView* effects = surface->effects())
+            if (PointerEffectsView* effects = surface->effects())
                 effects->hideKeyPill();
     }
 }
@@ -198,7 +198,7 @@ void PresentationEffectsCoordinator::tickPointer() {
     const PresentationSurface* hit = surfaceContaining(pointer);
     const bool cursorOn = isOn(PresentationEffect::cursor);
     for (PresentationSurface* surface : surfaces_()) {
-        RecordingEffectsView* effects = surface->effects();
+        PointerEffectsView* effects = surface->effects();
         LiveSpotlightView* spotlight = surface->spotlight();
         if (!effects || !spotlight)
             continue;
@@ -218,7 +218,7 @@ void PresentationEffectsCoordinator::handleClick(const PointerEvent& event) {
     // Where the pointer is now, as the halo shows it.
     const QPointF pointer = services_.screens.pointerLocation();
     if (PresentationSurface* surface = surfaceContaining(pointer))
-        if (RecordingEffectsView* effects = surface->effects())
+        if (PointerEffectsView* effects = surface->effects())
             effects->ripple(localPoint(*surface, pointer));
 }
 
@@ -230,9 +230,9 @@ void PresentationEffectsCoordinator::handleCombo(const QString& text, bool isPla
         target = surfaces.first();
     for (PresentationSurface* surface : surfaces)
         if (surface != target)
-            if (RecordingEffectsView* effects = surface->effects())
+            if (PointerEffectsView* effects = surface->effects())
                 effects->hideKeyPill();
     if (target)
-        if (RecordingEffectsView* effects = target->effects())
+        if (PointerEffectsView* effects = target->effects())
             effects->showKeyCombo(text, isPlainChar, inRun);
 }

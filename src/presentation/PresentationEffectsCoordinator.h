@@ -20,7 +20,7 @@ class GlobalKeyboardEvents;
 class GlobalPointerEvents;
 class PreferencesStore;
 class PresentationSurface;
-class RecordingKeyDisplayTap;
+class KeyDisplayTap;
 class Screens;
 class SecureInputFocus;
 
@@ -74,7 +74,7 @@ public:
     // What runs now, for the owner and tests.
     bool isFollowing() const { return followTimer_.isValid() && !followTimer_.isCancelled(); }
     bool hasClickMonitors() const { return clickGlobalMonitor_ || clickLocalMonitor_; }
-    RecordingKeyDisplayTap* keyTap() const { return keyTap_.get(); }
+    KeyDisplayTap* keyTap() const { return keyTap_.get(); }
     // One step of the follow timer: halo and hole to the pointer on its surface, hidden on
     // every other.
     void tickPointer();
@@ -97,5 +97,5 @@ private:
     std::unique_ptr<PointerMonitorToken> clickGlobalMonitor_;
     std::unique_ptr<PointerMonitorToken> clickLocalMonitor_;
     double lastClickTimestamp_ = -1;
-    std::unique_ptr<RecordingKeyDisplayTap> keyTap_;
+    std::unique_ptr<KeyDisplayTap> keyTap_;
 };

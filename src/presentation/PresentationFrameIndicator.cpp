@@ -47,7 +47,7 @@ PresentationFrameIndicator::PresentationFrameIndicator(const Services& services,
     const QRect frame = screens_.toQt(screen.frame).toAlignedRect();
     auto* panel = new FocusableOverlayPanel(frame, services.windows, services.focus);
     panel->setLevel(windowLevel);
-    panel->setAllowsKey(false);
+    panel->setTakesFocus(false);
     auto* view = new PresentationFrameView();
     panel->setContentView(view);
     panel->setIgnoresMouseEvents(true);

@@ -425,7 +425,7 @@ void PresentationMagnifier::start() {
         services_.screens.toQt(QRectF(origin(pointer, size, zoom_, services_.screens), size)).toRect();
     auto* panel = new FocusableOverlayPanel(frame, services_.windows, services_.focus);
     panel->setLevel(windowLevel);
-    panel->setAllowsKey(false);
+    panel->setTakesFocus(false);
     // Clicks reach whatever lies below.
     panel->setIgnoresMouseEvents(true);
     auto* view = new PresentationMagnifierView();

@@ -1,7 +1,7 @@
 #include "presentation/PresentationSurface.h"
 
 #include "editor/live/LiveAnnotationCanvasView.h"
-#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/WindowServer.h"
 #include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/LiveBackdropView.h"
@@ -19,7 +19,7 @@ PresentationSurface::PresentationSurface(const Services& services, const ScreenD
     panel->addLayer(backdrop);
     auto* spotlight = new LiveSpotlightView();
     panel->addLayer(spotlight);
-    auto* effects = new RecordingEffectsView(services.scheduler);
+    auto* effects = new PointerEffectsView(services.scheduler);
     panel->addLayer(effects);
     auto* canvas = new LiveAnnotationCanvasView(QRectF(QPointF(), qtFrame.size()), services.scheduler);
     canvas->setPaintsOverLayers(true);
@@ -45,7 +45,7 @@ LiveAnnotationCanvasView* PresentationSurface::canvas() const {
     return canvas_;
 }
 
-RecordingEffectsView* PresentationSurface::effects() const {
+PointerEffectsView* PresentationSurface::effects() const {
     return effects_;
 }
 

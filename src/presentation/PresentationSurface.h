@@ -11,7 +11,7 @@ class LiveAnnotationCanvasView;
 class LiveBackdropView;
 class LiveSpotlightView;
 class PanelWindows;
-class RecordingEffectsView;
+class PointerEffectsView;
 class Scheduler;
 class WindowFocusGrab;
 
@@ -37,7 +37,7 @@ public:
     // Null once torn down.
     FocusableOverlayPanel* panel() const;
     LiveAnnotationCanvasView* canvas() const;
-    RecordingEffectsView* effects() const;
+    PointerEffectsView* effects() const;
     LiveSpotlightView* spotlight() const;
     LiveBackdropView* backdrop() const;
 
@@ -56,7 +56,7 @@ private:
     quint32 displayID_;
     QPointer<FocusableOverlayPanel> panel_;
     QPointer<LiveAnnotationCanvasView> canvas_;
-    QPointer<RecordingEffectsView> effects_;
+    QPointer<PointerEffectsView> effects_;
     QPointer<LiveSpotlightView> spotlight_;
     QPointer<LiveBackdropView> backdrop_;
 };

@@ -222,7 +222,7 @@ void PresentationToolbar::show(PresentationToolbarModel& model, Actions actions,
     auto* panel = new FocusableOverlayPanel(screens_.toQt(frame).toRect(), windows_, focus_);
     panel->setObjectName(QStringLiteral("presentationToolbarPanel"));
     panel->setLevel(windowLevel);
-    panel->setAllowsKey(false);
+    panel->setTakesFocus(false);
     // Its buttons take clicks where they are; the pointer stays free around it.
     panel->setHoldsPointerWhileShaped(false);
     panel->setContentView(container);

@@ -1,7 +1,7 @@
 #include "presentation/PresentationToolbarBar.h"
 
 #include "editor/live/LiveAnnotationTool.h"
-#include "onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/LiveAnnotationToolbar.h"
 #include "platform/KeyTable.h"
 #include "presentation/PresentationToolbar.h"
 #include "presentation/PresentationToolbarModel.h"
@@ -148,10 +148,10 @@ public:
                           vertical_ ? AnnotationTooltip::Placement::beside
                                     : AnnotationTooltip::Placement::above);
         });
-        setMode(PresentationInputMode::passthrough);
+        setMode(LiveDrawing::off);
     }
 
-    void setMode(PresentationInputMode mode) {
+    void setMode(LiveDrawing mode) {
         mode_ = mode;
         const double side = vertical_ ? 7 : 10;
         double width = 2 * side + symbolSize;
@@ -160,7 +160,7 @@ public:
         setFixedSize(int(std::ceil(width)), int(PresentationToolbarBar::buttonSize));
         update();
     }
-    PresentationInputMode mode() const { return mode_; }
+    LiveDrawing mode() const { return mode_; }
     QString text() const { return L(PresentationToolbarBar::modeTitleKey(mode_)); }
 
 protected:
@@ -205,7 +205,7 @@ protected:
 private:
     bool vertical_;
     std::function<void()> action_;
-    PresentationInputMode mode_ = PresentationInputMode::passthrough;
+    LiveDrawing mode_ = LiveDrawing::off;
 };
 
 } // namespace
@@ -250,7 +250,7 @@ PresentationToolbarBar::PresentationToolbarBar(PresentationToolbarModel& model,
 PresentationToolbarBar::~PresentationToolbarBar() = default;
 
 QString PresentationToolbarBar::undoCaption() {
-    return RecordingAnnotationToolbar::undoCaption();
+    return LiveAnnotationToolbar::undoCaption();
 }
 
 QString PresentationToolbarBar::magnifierCaption() {
@@ -273,16 +273,16 @@ QString PresentationToolbarBar::boardSymbol(LiveAnnotationBackdrop backdrop) {
     return LiveAnnotationBackdrops::symbol(backdrop);
 }
 
-QString PresentationToolbarBar::modeSymbol(PresentationInputMode mode) {
+QString PresentationToolbarBar::modeSymbol(LiveDrawing mode) {
     return isDrawing(mode) ? QStringLiteral("pencil.tip") : QStringLiteral("cursorarrow");
 }
 
-QString PresentationToolbarBar::modeTitleKey(PresentationInputMode mode) {
+QString PresentationToolbarBar::modeTitleKey(LiveDrawing mode) {
     return isDrawing(mode) ? QStringLiteral("present.mode.annotating")
                            : QStringLiteral("present.mode.passthrough");
 }
 
-QString PresentationToolbarBar::modeHelpKey(PresentationInputMode mode) {
+QString PresentationToolbarBar::modeHelpKey(LiveDrawing mode) {
     return isDrawing(mode) ? QStringLiteral("present.bar.mode.annotating")
                            : QStringLiteral("present.bar.mode.passthrough");
 }
@@ -341,7 +341,7 @@ void PresentationToolbarBar::rebuild() {
     for (LiveAnnotationTool tool : LiveAnnotationTools::allCases()) {
         BarButton* button = addButton(QStringLiteral("tool.") + LiveAnnotationTools::titleKey(tool),
                                       LiveAnnotationTools::symbol(tool),
-                                      RecordingAnnotationToolbar::toolCaption(tool), [self, tool] {
+                                      LiveAnnotationToolbar::toolCaption(tool), [self, tool] {
                                           if (self && self->actions_.selectTool)
                                               self->actions_.selectTool(tool);
                                       });

@@ -59,9 +59,9 @@ public:
     static QString snapshotCaption();
     static QString boardSymbol(LiveAnnotationBackdrop backdrop);
     // The mode button's symbol, text (a row's only) and hover help.
-    static QString modeSymbol(PresentationInputMode mode);
-    static QString modeTitleKey(PresentationInputMode mode);
-    static QString modeHelpKey(PresentationInputMode mode);
+    static QString modeSymbol(LiveDrawing mode);
+    static QString modeTitleKey(LiveDrawing mode);
+    static QString modeHelpKey(LiveDrawing mode);
 
     // The swatch squares in the bar's coordinates, in palette order.
     QList<QRectF> swatchRects() const;

@@ -3,6 +3,7 @@
 // effects switches, whether any ink exists, its orientation and the exit key's name. The
 // controller writes it; the bar redraws on `changed`.
 #include "annotation/RGBAColor.h"
+#include "onscreen/LiveDrawing.h"
 #include "shared/settings/FeatureChoices.h"
 
 #include <QList>
@@ -10,21 +11,13 @@
 #include <QString>
 #include <optional>
 
-// How the surfaces take the pointer: not at all (clicks reach the programs below), latched
-// drawing, or drawing while the draw modifier is held.
-enum class PresentationInputMode { passthrough, annotate, transient };
-
-constexpr bool isDrawing(PresentationInputMode mode) {
-    return mode != PresentationInputMode::passthrough;
-}
-
 class PresentationToolbarModel final : public QObject {
     Q_OBJECT
 public:
     explicit PresentationToolbarModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    PresentationInputMode mode() const { return mode_; }
-    void setMode(PresentationInputMode mode) { assign(mode_, mode); }
+    LiveDrawing mode() const { return mode_; }
+    void setMode(LiveDrawing mode) { assign(mode_, mode); }
     LiveAnnotationTool tool() const { return tool_; }
     void setTool(LiveAnnotationTool tool) { assign(tool_, tool); }
     RGBAColor color() const { return color_; }
@@ -60,7 +53,7 @@ private:
         emit changed();
     }
 
-    PresentationInputMode mode_ = PresentationInputMode::passthrough;
+    LiveDrawing mode_ = LiveDrawing::off;
     LiveAnnotationTool tool_ = LiveAnnotationTool::pen;
     RGBAColor color_ = RGBAColor::Palette::red;
     LiveAnnotationBackdrop backdrop_ = LiveAnnotationBackdrop::none;

@@ -142,14 +142,14 @@ void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
 
     auto awaitPointerInRegion = [&] {
         onMain([this] {
-            state_->hudModel.setAwaitingPointer(true);
+            state_->barModel.setAwaitingPointer(true);
             setPausedLook(true);
             return true;
         });
         while (goesOn() && !pointerInRegion())
             sleep(0.15);
         onMain([this] {
-            state_->hudModel.setAwaitingPointer(false);
+            state_->barModel.setAwaitingPointer(false);
             setPausedLook(false);
             return true;
         });
@@ -227,7 +227,7 @@ void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
         const std::optional<double> value = probe->value();
         if (value)
             onMain([this, value] {
-                state_->hudModel.setProgress(value);
+                state_->barModel.setProgress(value);
                 return true;
             });
         return value;
@@ -267,7 +267,7 @@ void ScrollCaptureController::runAutoLoop(std::shared_ptr<AutoRun> run) {
         if (outcome == ScrollAutoStepper::Outcome::reachedBottom) {
             onMain([this, session] {
                 if (state_->sessionID == session && state_->active) {
-                    state_->hudModel.setReachedBottom(true);
+                    state_->barModel.setReachedBottom(true);
                     finish(true);
                 }
                 return true;

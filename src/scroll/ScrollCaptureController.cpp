@@ -91,8 +91,8 @@ bool ScrollCaptureController::isActive() const {
     return state_ && state_->active;
 }
 
-ScrollCaptureBarModel& ScrollCaptureController::hudModel() {
-    return state_->hudModel;
+ScrollCaptureBarModel& ScrollCaptureController::barModel() {
+    return state_->barModel;
 }
 
 std::optional<qint64> ScrollCaptureController::targetPID() const {
@@ -172,20 +172,20 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
     s.grabber->setConvertsOnDemand(s.autoMode);
 
     s.border = std::make_unique<ScrollBorderWindow>(screenRect, s.services.screens, s.services.chrome);
-    s.hudModel.setCapturedPoints(0);
-    s.hudModel.setPreview(QImage());
-    s.hudModel.setReachedBottom(false);
-    s.hudModel.setPaused(false);
-    s.hudModel.setAwaitingPointer(false);
-    s.hudModel.setAutoMode(s.autoMode);
-    s.hudModel.setAutoAvailable(s.autoAvailable);
-    s.hudModel.setProgress(std::nullopt);
-    s.hudModel.setSidebarDetected(false);
+    s.barModel.setCapturedPoints(0);
+    s.barModel.setPreview(QImage());
+    s.barModel.setReachedBottom(false);
+    s.barModel.setPaused(false);
+    s.barModel.setAwaitingPointer(false);
+    s.barModel.setAutoMode(s.autoMode);
+    s.barModel.setAutoAvailable(s.autoAvailable);
+    s.barModel.setProgress(std::nullopt);
+    s.barModel.setSidebarDetected(false);
 
     const std::weak_ptr<bool> life = s.life;
     s.hud =
         std::make_unique<ScrollCaptureBarPanel>(s.services.screens, s.services.chrome, s.services.tooltip);
-    s.hud->show(screenRect, s.hudModel,
+    s.hud->show(screenRect, s.barModel,
                 {[this, life] {
                      if (!life.expired())
                          finish(true);
@@ -203,7 +203,7 @@ void ScrollCaptureController::start(const QRectF& screenRect, std::optional<quin
                          switchToAuto();
                  }});
     s.previewPanel = std::make_unique<ScrollCapturePreviewPanel>(s.services.screens, s.services.chrome);
-    s.previewPanel->show(screenRect, s.hudModel);
+    s.previewPanel->show(screenRect, s.barModel);
     installKeyMonitors();
     s.previewTicker = s.services.scheduler.repeat(previewRefreshInterval, [this, life] {
         if (life.expired())
@@ -242,7 +242,7 @@ void ScrollCaptureController::switchToManual() {
     s.autoMode = false;
     // The pointer stays where the automatic loop left it.
     s.pointerToRestore.reset();
-    s.hudModel.setAutoMode(false);
+    s.barModel.setAutoMode(false);
     if (s.grabber)
         s.grabber->setConvertsOnDemand(false);
     const std::weak_ptr<bool> life = s.life;
@@ -264,8 +264,8 @@ void ScrollCaptureController::switchToAuto() {
     s.ticker.cancel();
     s.ticker = {};
     s.autoMode = true;
-    s.hudModel.setAutoMode(true);
-    s.hudModel.setPaused(false);
+    s.barModel.setAutoMode(true);
+    s.barModel.setPaused(false);
     setPausedLook(false);
     s.lostScore = 0;
     if (s.grabber)
@@ -301,7 +301,7 @@ void ScrollCaptureController::refreshPreview() {
     if (snapshot.isNull())
         return;
     s.previewDirty = false;
-    s.hudModel.setPreview(snapshot);
+    s.barModel.setPreview(snapshot);
 }
 
 void ScrollCaptureController::installKeyMonitors() {

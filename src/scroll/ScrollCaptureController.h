@@ -90,7 +90,7 @@ public:
     void switchToAuto();
 
     bool isActive() const;
-    ScrollCaptureBarModel& hudModel();
+    ScrollCaptureBarModel& barModel();
     // The process whose view is scrolled, as resolved at the start.
     std::optional<qint64> targetPID() const;
     // One manual tick now, as the timer fires it (tests drive the tick with it too).

@@ -77,7 +77,7 @@ struct ScrollCaptureController::State {
     std::unique_ptr<ScrollCaptureBarPanel> hud;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> keyMonitors;
     std::unique_ptr<ScrollCapturePreviewPanel> previewPanel;
-    ScrollCaptureBarModel hudModel;
+    ScrollCaptureBarModel barModel;
     ResultHandler onResult;
     bool active = false;
     bool grabbing = false;

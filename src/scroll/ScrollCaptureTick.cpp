@@ -138,8 +138,8 @@ void ScrollCaptureController::setPausedLook(bool paused) {
 void ScrollCaptureController::decayLost() {
     State& s = *state_;
     s.lostScore = std::max(s.lostScore - 2, 0);
-    if (s.lostScore == 0 && s.hudModel.paused()) {
-        s.hudModel.setPaused(false);
+    if (s.lostScore == 0 && s.barModel.paused()) {
+        s.barModel.setPaused(false);
         setPausedLook(false);
     }
 }
@@ -149,12 +149,12 @@ void ScrollCaptureController::applyLanded(const QImage& frame, const ScrollStitc
     State& s = *state_;
     const ScrollStitcher& stitcher = s.router.stitcher();
     const double scale = s.grabber ? s.grabber->scale() : 1.0;
-    s.hudModel.setCapturedPoints(stitcher.totalHeight() / std::max(scale, 1.0));
+    s.barModel.setCapturedPoints(stitcher.totalHeight() / std::max(scale, 1.0));
     if (axisChanged)
-        s.hudModel.setSidebarDetected(false);
-    if (stitcher.sidebarDetected() && !s.hudModel.sidebarDetected()) {
-        s.hudModel.setFixedBarIsToolbar(stitcher.axis() == ScrollAxis::horizontal);
-        s.hudModel.setSidebarDetected(true);
+        s.barModel.setSidebarDetected(false);
+    if (stitcher.sidebarDetected() && !s.barModel.sidebarDetected()) {
+        s.barModel.setFixedBarIsToolbar(stitcher.axis() == ScrollAxis::horizontal);
+        s.barModel.setSidebarDetected(true);
     }
     if (s.recorder)
         s.recorder->record(frame, kindText(result.kind), result.kind.addsRows() ? result.kind.rows : 0,
@@ -164,7 +164,7 @@ void ScrollCaptureController::applyLanded(const QImage& frame, const ScrollStitc
                           stitcher.composited(ScrollPreviewBuffer::bufferWidth, std::nullopt, false));
         s.previewDirty = true;
         s.autoAvailable = false;
-        s.hudModel.setAutoAvailable(false);
+        s.barModel.setAutoAvailable(false);
     }
     using Case = ScrollStitcherResult::Kind::Case;
     switch (result.kind.value) {
@@ -173,7 +173,7 @@ void ScrollCaptureController::applyLanded(const QImage& frame, const ScrollStitc
         s.appendedAny = true;
         s.idleTicks = 0;
         decayLost();
-        s.hudModel.setReachedBottom(false);
+        s.barModel.setReachedBottom(false);
         if (!axisChanged) {
             if (result.kind.value == Case::appended) {
                 const QImage strip = stitcher.lastAppendedStrip();
@@ -204,20 +204,20 @@ void ScrollCaptureController::applyLanded(const QImage& frame, const ScrollStitc
         decayLost();
         if (s.appendedAny && !s.autoMode && (!result.delta || *result.delta == 0)) {
             if (++s.idleTicks >= bottomIdleTicks)
-                s.hudModel.setReachedBottom(true);
+                s.barModel.setReachedBottom(true);
         }
         break;
     case Case::lowConfidence:
         if (!s.autoMode) {
             const int score = s.lostScore + 1;
             s.lostScore = std::min(score, lostMax);
-            if (score >= lostShow && !s.hudModel.paused()) {
-                s.hudModel.setPaused(true);
+            if (score >= lostShow && !s.barModel.paused()) {
+                s.barModel.setPaused(true);
                 setPausedLook(true);
             }
         }
         break;
     }
-    if (s.hudModel.capturedPoints() > maxPoints)
+    if (s.barModel.capturedPoints() > maxPoints)
         finish(true);
 }

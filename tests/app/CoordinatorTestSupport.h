@@ -199,7 +199,7 @@ public:
     struct Pin {
         StickerPayload payload;
         QWindow* near = nullptr;
-        bool mayTakeKey = false;
+        bool mayTakeFocus = false;
         std::optional<QRectF> frame;
         double offset = 0;
     };

@@ -319,7 +319,7 @@ private slots:
         actions->pin(StickerPayload(), QRectF(1, 2, 3, 4));
         QCOMPARE(stickers->pins.size(), qsizetype(1));
         QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(1, 2, 3, 4)));
-        QVERIFY(stickers->pins.first().mayTakeKey);
+        QVERIFY(stickers->pins.first().mayTakeFocus);
         coordinator.reset();
         QVERIFY(!cards.hostActions());
     }
@@ -414,7 +414,7 @@ private slots:
             QCOMPARE(sticker.payload.image()->title, L("menu.screenshot"));
             QCOMPARE(sticker.payload.image()->image.size(), QSize(4, 3));
             QCOMPARE(sticker.frame, std::optional(frame));
-            QVERIFY(sticker.mayTakeKey);
+            QVERIFY(sticker.mayTakeFocus);
             QCOMPARE(sticker.offset, 0.0);
         }
         // Only a successful decoration is remembered, with the plain image and its scale.
@@ -600,7 +600,7 @@ private slots:
         QCOMPARE(stickers->pins.size(), qsizetype(3));
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
-            QCOMPARE(stickers->pins.at(i).mayTakeKey, keys.at(i));
+            QCOMPARE(stickers->pins.at(i).mayTakeFocus, keys.at(i));
             QCOMPARE(stickers->pins.at(i).near, host.anchor);
             QCOMPARE(stickers->pins.at(i).frame, std::nullopt);
         }
@@ -636,7 +636,7 @@ private slots:
         QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
         const FakeStickers::Pin& sticker = stickers->pins[0];
         QCOMPARE(sticker.frame, std::optional<QRectF>(at));
-        QVERIFY(sticker.mayTakeKey);
+        QVERIFY(sticker.mayTakeFocus);
         const StickerImagePayload& payload = *sticker.payload.image();
         QCOMPARE(payload.image, image);
         QCOMPARE(payload.pasteboardType, ClipboardTypes::png);

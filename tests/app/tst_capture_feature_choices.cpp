@@ -1,4 +1,4 @@
-#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/EffectColor.h"
 #include "platform/PreferencesStore.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "recording/audio/AudioCaptureEngine.h"
@@ -69,21 +69,21 @@ void TestCaptureFeatureChoices::effectColorFallsBackToYellow() {
     QFETCH(QString, current);
     ScopedPreferencesStore defaults;
     if (stored.isValid())
-        defaults->setObject(RecordingEffectColors::defaultsKey, stored);
-    QCOMPARE(toRawValue(RecordingEffectColors::current(*defaults)), current);
+        defaults->setObject(EffectColors::defaultsKey, stored);
+    QCOMPARE(toRawValue(EffectColors::current(*defaults)), current);
     // Writing stores the raw value and nothing else.
-    RecordingEffectColors::setCurrent(RecordingEffectColor::white, *defaults);
+    EffectColors::setCurrent(EffectColor::white, *defaults);
     QCOMPARE(defaults->storedKeys(), QStringList{"recording.effects.color"});
-    QCOMPARE(RecordingEffectColors::current(*defaults), RecordingEffectColor::white);
+    QCOMPARE(EffectColors::current(*defaults), EffectColor::white);
 }
 
 void TestCaptureFeatureChoices::effectColorsAreApart() {
     QSet<QRgb> colours;
-    for (RecordingEffectColor choice : allCases<RecordingEffectColor>())
-        colours.insert(RecordingEffectColors::color(choice).rgba());
+    for (EffectColor choice : allCases<EffectColor>())
+        colours.insert(EffectColors::color(choice).rgba());
     QCOMPARE(colours.size(), 5);
-    QCOMPARE(RecordingEffectColors::color(RecordingEffectColor::yellow), QColor::fromRgbF(1, 0.8f, 0));
-    QCOMPARE(RecordingEffectColors::color(RecordingEffectColor::blue).name(), QStringLiteral("#007aff"));
+    QCOMPARE(EffectColors::color(EffectColor::yellow), QColor::fromRgbF(1, 0.8f, 0));
+    QCOMPARE(EffectColors::color(EffectColor::blue).name(), QStringLiteral("#007aff"));
 }
 
 void TestCaptureFeatureChoices::recordingEffectsFollowTheChannel() {

@@ -13,8 +13,8 @@ private slots:
 };
 
 namespace {
-QList<RecordingEffectColor> ringed(const EffectColorSwatches& strip) {
-    QList<RecordingEffectColor> colors;
+QList<EffectColor> ringed(const EffectColorSwatches& strip) {
+    QList<EffectColor> colors;
     for (EffectColorSwatch* swatch : strip.swatches())
         if (swatch->isRinged())
             colors.append(swatch->color());
@@ -24,22 +24,22 @@ QList<RecordingEffectColor> ringed(const EffectColorSwatches& strip) {
 
 void TestEffectColorSwatches::startsFromTheStore_data() {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<RecordingEffectColor>("selection");
-    QTest::newRow("nothing stored") << QString() << RecordingEffectColor::yellow;
-    QTest::newRow("purple is no choice") << "purple" << RecordingEffectColor::yellow;
-    QTest::newRow("blue") << "blue" << RecordingEffectColor::blue;
+    QTest::addColumn<EffectColor>("selection");
+    QTest::newRow("nothing stored") << QString() << EffectColor::yellow;
+    QTest::newRow("purple is no choice") << "purple" << EffectColor::yellow;
+    QTest::newRow("blue") << "blue" << EffectColor::blue;
 }
 
 void TestEffectColorSwatches::startsFromTheStore() {
     QFETCH(QString, stored);
-    QFETCH(RecordingEffectColor, selection);
+    QFETCH(EffectColor, selection);
     FakePlatform fakes;
     fakes.install();
     if (!stored.isEmpty())
         fakes.preferences->setString("recording.effects.color", stored);
     std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording());
     QCOMPARE(strip->selection(), selection);
-    QCOMPARE(ringed(*strip), QList<RecordingEffectColor>{selection});
+    QCOMPARE(ringed(*strip), QList<EffectColor>{selection});
     QCOMPARE(strip->swatches().size(), 5);
     QCOMPARE(strip->swatches().last()->toolTip(), QStringLiteral("White"));
     QCOMPARE(strip->swatches().last()->outlineOpacity(), 0.25);
@@ -57,7 +57,7 @@ void TestEffectColorSwatches::clickingStoresAndMovesTheRing() {
     EffectColorSwatch* red = strip->swatches().at(1);
     QTest::mouseClick(red, Qt::LeftButton, {}, red->rect().center());
     QCOMPARE(fakes.preferences->stringForKey("recording.effects.color"), std::optional<QString>("red"));
-    QCOMPARE(ringed(*strip), QList<RecordingEffectColor>{RecordingEffectColor::red});
+    QCOMPARE(ringed(*strip), QList<EffectColor>{EffectColor::red});
     // The presentation colour is its own.
     QCOMPARE(fakes.preferences->stringForKey("presentation.effects.color"), std::optional<QString>("green"));
     // The same colour again is stored again.
@@ -67,7 +67,7 @@ void TestEffectColorSwatches::clickingStoresAndMovesTheRing() {
     // A click in the corner, outside the circle, picks nothing.
     EffectColorSwatch* blue = strip->swatches().at(3);
     QTest::mouseClick(blue, Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(strip->selection(), RecordingEffectColor::red);
+    QCOMPARE(strip->selection(), EffectColor::red);
 }
 
 QTEST_MAIN(TestEffectColorSwatches)

@@ -3,7 +3,7 @@
 #include "app/settingspages/EffectColorSwatches.h"
 #include "app/settingspages/LiveSpotlightRadiusSlider.h"
 #include "app/settingspages/SettingsRecordingPage.h"
-#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/EffectColor.h"
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/onscreen/RecordingEffectsController.h"
 #include "shared/build/BuildTarget.h"
@@ -150,7 +150,7 @@ void TestSettingsRecordingPage::freshValues() {
     QCOMPARE(page->modifierRow()->label()->descriptionLabel()->text().count(QLatin1Char('\n')), 1);
     for (SettingsCheckbox* box : page->effectToggles())
         QVERIFY(!box->isChecked());
-    QCOMPARE(page->colorSwatches()->selection(), RecordingEffectColor::yellow);
+    QCOMPARE(page->colorSwatches()->selection(), EffectColor::yellow);
     QCOMPARE(page->radiusSlider()->valueLabel()->text(), QStringLiteral("150"));
     QVERIFY(page->shortcutRow()->capsule());
 
@@ -317,18 +317,18 @@ void TestSettingsRecordingPage::cameraSize() {
 
 void TestSettingsRecordingPage::colourSwatches_data() {
     QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<RecordingEffectColor>("ringed");
-    QTest::newRow("nothing: yellow") << QVariant() << RecordingEffectColor::yellow;
-    QTest::newRow("purple: yellow") << QVariant(QStringLiteral("purple")) << RecordingEffectColor::yellow;
-    QTest::newRow("blue") << QVariant(QStringLiteral("blue")) << RecordingEffectColor::blue;
+    QTest::addColumn<EffectColor>("ringed");
+    QTest::newRow("nothing: yellow") << QVariant() << EffectColor::yellow;
+    QTest::newRow("purple: yellow") << QVariant(QStringLiteral("purple")) << EffectColor::yellow;
+    QTest::newRow("blue") << QVariant(QStringLiteral("blue")) << EffectColor::blue;
 }
 
 void TestSettingsRecordingPage::colourSwatches() {
     QFETCH(QVariant, stored);
-    QFETCH(RecordingEffectColor, ringed);
+    QFETCH(EffectColor, ringed);
     Fixture fixture;
     if (stored.isValid())
-        fixture.defaults().setString(RecordingEffectColors::defaultsKey, stored.toString());
+        fixture.defaults().setString(EffectColors::defaultsKey, stored.toString());
     fixture.defaults().setString(PresentationPreferences::effectColorKey, QStringLiteral("green"));
     EffectColorSwatches* strip = fixture.build()->colorSwatches();
     int rings = 0;
@@ -337,15 +337,15 @@ void TestSettingsRecordingPage::colourSwatches() {
         QCOMPARE(swatch->isRinged(), swatch->color() == ringed);
     }
     QCOMPARE(rings, 1);
-    QCOMPARE(storedObject(fixture.defaults(), RecordingEffectColors::defaultsKey), stored);
+    QCOMPARE(storedObject(fixture.defaults(), EffectColors::defaultsKey), stored);
 
     // A click on the ringed swatch stores it again.
     EffectColorSwatch* same = strip->swatches().at(int(ringed));
-    fixture.defaults().removeObject(RecordingEffectColors::defaultsKey);
+    fixture.defaults().removeObject(EffectColors::defaultsKey);
     same->click();
-    QCOMPARE(storedString(fixture.defaults(), RecordingEffectColors::defaultsKey), toRawValue(ringed));
-    strip->swatches().at(int(RecordingEffectColor::red))->click();
-    QCOMPARE(storedString(fixture.defaults(), RecordingEffectColors::defaultsKey), QStringLiteral("red"));
+    QCOMPARE(storedString(fixture.defaults(), EffectColors::defaultsKey), toRawValue(ringed));
+    strip->swatches().at(int(EffectColor::red))->click();
+    QCOMPARE(storedString(fixture.defaults(), EffectColors::defaultsKey), QStringLiteral("red"));
     // The presentation's colour is its own.
     QCOMPARE(storedString(fixture.defaults(), PresentationPreferences::effectColorKey),
              QStringLiteral("green"));

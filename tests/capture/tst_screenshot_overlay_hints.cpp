@@ -110,7 +110,7 @@ void TestOverlayHints::onlyTheFocusedWindowShowsHintsWhileChoosing() {
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QCOMPARE(f.view->hints().desiredHintState(), OptState());
-    // Marking up shows hints whichever window is key.
+    // Marking up shows hints whichever window holds focus.
     f.view->setMode(Mode::record);
     f.view->selectionForTesting().armRecording(QRectF(100, 100, 200, 150), std::nullopt);
     f.view->selectionForTesting().enterAnnotation();

@@ -537,20 +537,20 @@ void TestLiveCanvasText::pendingSizeGoesToTheCommittedText() {
 // MARK: The keyboard
 
 void TestLiveCanvasText::keyboardGoesThroughThePanel_data() {
-    QTest::addColumn<bool>("allowsKey");
+    QTest::addColumn<bool>("takesFocus");
     QTest::newRow("panel may take the keyboard") << true;
     QTest::newRow("panel may not") << false;
 }
 
 void TestLiveCanvasText::keyboardGoesThroughThePanel() {
-    QFETCH(bool, allowsKey);
+    QFETCH(bool, takesFocus);
     ManualScheduler clock;
     FakePanelWindows windows;
     FakeWindowFocusGrab focus;
     FocusableOverlayPanel panel(QRect(0, 0, 400, 300), windows, focus);
     auto* canvas = new LiveAnnotationCanvasView(QRectF(0, 0, 400, 300), clock);
     panel.setContentView(canvas);
-    panel.setAllowsKey(allowsKey);
+    panel.setTakesFocus(takesFocus);
     panel.showInFront();
     canvas->setDrawingEnabled(true);
     canvas->setTool(Tool::text);
@@ -558,8 +558,8 @@ void TestLiveCanvasText::keyboardGoesThroughThePanel() {
 
     pointer.click(QPointF(100, 100));
     QVERIFY(canvas->isEditingText());
-    QCOMPARE(panel.isKey(), allowsKey);
-    QCOMPARE(focus.takes, allowsKey ? QList<quint32>{quint32(panel.winId())} : QList<quint32>{});
+    QCOMPARE(panel.holdsFocus(), takesFocus);
+    QCOMPARE(focus.takes, takesFocus ? QList<quint32>{quint32(panel.winId())} : QList<quint32>{});
     // Within the panel the field has the keys.
     InlineEditorField* field = Access::textField(*canvas).data();
     panel.activateWindow();
@@ -570,19 +570,19 @@ void TestLiveCanvasText::keyboardGoesThroughThePanel() {
 
     // Committed: the keys go back, the panel stays on screen.
     QCOMPARE(Access::elements(*canvas).size(), 1);
-    QVERIFY(!panel.isKey());
-    QCOMPARE(focus.releases, allowsKey ? 1 : 0);
+    QVERIFY(!panel.holdsFocus());
+    QCOMPARE(focus.releases, takesFocus ? 1 : 0);
     QVERIFY(panel.isVisible());
     QVERIFY(QApplication::focusWidget() != field);
 
     // A host ending the edit hands the keys back the same way.
     pointer.click(QPointF(200, 200));
     QVERIFY(canvas->isEditingText());
-    QCOMPARE(panel.isKey(), allowsKey);
+    QCOMPARE(panel.holdsFocus(), takesFocus);
     canvas->tearDownTextField();
     QVERIFY(!canvas->isEditingText());
-    QVERIFY(!panel.isKey());
-    QCOMPARE(focus.releases, allowsKey ? 2 : 0);
+    QVERIFY(!panel.holdsFocus());
+    QCOMPARE(focus.releases, takesFocus ? 2 : 0);
     QVERIFY(panel.isVisible());
     QCOMPARE(Access::elements(*canvas).size(), 1);
 }

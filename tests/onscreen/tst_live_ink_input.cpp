@@ -16,7 +16,6 @@
 
 #include <QTest>
 
-using Drawing = LiveInkInput::Drawing;
 using Tool = LiveAnnotationTool;
 using namespace VirtualKeys;
 Q_DECLARE_METATYPE(QList<ModifierFlags>)
@@ -46,11 +45,11 @@ public:
     }
 
     bool isLive() const override { return live; }
-    Drawing drawing() const override { return now; }
-    void setDrawing(Drawing drawing) override {
+    LiveDrawing drawing() const override { return now; }
+    void setDrawing(LiveDrawing drawing) override {
         now = drawing;
         for (const auto& view : views_)
-            view->setDrawingEnabled(drawing != Drawing::off);
+            view->setDrawingEnabled(drawing != LiveDrawing::off);
     }
     std::optional<ModifierFlags> drawKey() const override { return modifier; }
     bool acceptsHold() const override { return acceptsHolding; }
@@ -78,7 +77,7 @@ public:
     LiveAnnotationCanvasView& canvas(int index) { return *views_.at(index); }
 
     bool live = true;
-    Drawing now = Drawing::off;
+    LiveDrawing now = LiveDrawing::off;
     std::optional<ModifierFlags> modifier = alt;
     bool acceptsHolding = true;
     bool ownsKeys = true;
@@ -99,7 +98,7 @@ struct InkInputFixture {
     LiveInkInput input;
     double keyTime = 500;
 
-    explicit InkInputFixture(const QString& hostName, Drawing start = Drawing::off)
+    explicit InkInputFixture(const QString& hostName, LiveDrawing start = LiveDrawing::off)
         : input(host, {keys, clipboard, &pointers}, settingsOf(hostName)) {
         input.startMonitors();
         host.setDrawing(start);
@@ -157,18 +156,18 @@ private slots:
     // Modifier changes a gap apart, with a click or a key after the first; the drawing after.
     void hold_data() {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<Drawing>("start");
+        QTest::addColumn<LiveDrawing>("start");
         QTest::addColumn<QList<ModifierFlags>>("changes");
         QTest::addColumn<double>("gap");
         QTest::addColumn<QString>("between");
-        QTest::addColumn<Drawing>("expected");
-        using Row = std::tuple<Drawing, QList<ModifierFlags>, double, QString, Drawing>;
-        const auto both = [](const char* name, Drawing start, QList<ModifierFlags> changes, double gap,
-                             QString between, Drawing recording, Drawing presenting) {
+        QTest::addColumn<LiveDrawing>("expected");
+        using Row = std::tuple<LiveDrawing, QList<ModifierFlags>, double, QString, LiveDrawing>;
+        const auto both = [](const char* name, LiveDrawing start, QList<ModifierFlags> changes, double gap,
+                             QString between, LiveDrawing recording, LiveDrawing presenting) {
             rowForEach(name, QList<Row>{{start, changes, gap, between, recording},
                                         {start, changes, gap, between, presenting}});
         };
-        const Drawing off = Drawing::off, held = Drawing::held, latched = Drawing::latched;
+        const LiveDrawing off = LiveDrawing::off, held = LiveDrawing::held, latched = LiveDrawing::latched;
         both("modifier alone", off, {alt}, 0.5, "", held, held);
         both("Caps Lock on", off, {caps | alt}, 0.5, "", off, off);
         both("another modifier first", off, {ctrl, ctrl | alt}, 0.5, "", off, off);
@@ -188,11 +187,11 @@ private slots:
     }
     void hold() {
         QFETCH(QString, host);
-        QFETCH(Drawing, start);
+        QFETCH(LiveDrawing, start);
         QFETCH(QList<ModifierFlags>, changes);
         QFETCH(double, gap);
         QFETCH(QString, between);
-        QFETCH(Drawing, expected);
+        QFETCH(LiveDrawing, expected);
         InkInputFixture f(host, start);
         double at = 10;
         for (qsizetype i = 0; i < changes.size(); ++i) {
@@ -204,7 +203,7 @@ private slots:
             at += gap;
         }
         QCOMPARE(f.host.now, expected);
-        QCOMPARE(f.input.isInteractive(), expected != Drawing::off);
+        QCOMPARE(f.input.isInteractive(), expected != LiveDrawing::off);
         // The tap's watch took its click monitors away.
         if (!changes.last().contains(alt))
             QCOMPARE(f.pointers.globalMonitorCount(), 0u);
@@ -216,20 +215,21 @@ private slots:
     void echoes_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<ModifierFlags>("second");
-        QTest::addColumn<Drawing>("expected");
-        QTest::addColumn<Drawing>("afterRelease");
-        using Row = std::tuple<ModifierFlags, Drawing, Drawing>;
-        rowForEach("echo of the press",
-                   QList<Row>{{alt, Drawing::held, Drawing::off}, {alt, Drawing::held, Drawing::off}});
+        QTest::addColumn<LiveDrawing>("expected");
+        QTest::addColumn<LiveDrawing>("afterRelease");
+        using Row = std::tuple<ModifierFlags, LiveDrawing, LiveDrawing>;
+        rowForEach("echo of the press", QList<Row>{{alt, LiveDrawing::held, LiveDrawing::off},
+                                                   {alt, LiveDrawing::held, LiveDrawing::off}});
         // A release within the press's millisecond still ends holding (presentation: a tap).
-        rowForEach("release within the stamp", QList<Row>{{none, Drawing::off, Drawing::off},
-                                                          {none, Drawing::latched, Drawing::latched}});
+        rowForEach("release within the stamp",
+                   QList<Row>{{none, LiveDrawing::off, LiveDrawing::off},
+                              {none, LiveDrawing::latched, LiveDrawing::latched}});
     }
     void echoes() {
         QFETCH(QString, host);
         QFETCH(ModifierFlags, second);
-        QFETCH(Drawing, expected);
-        QFETCH(Drawing, afterRelease);
+        QFETCH(LiveDrawing, expected);
+        QFETCH(LiveDrawing, afterRelease);
         InkInputFixture f(host);
         f.flags(alt, 5);
         f.flags(second, 5);
@@ -247,42 +247,42 @@ private slots:
         InkInputFixture f(host);
         f.host.acceptsHolding = false;
         f.flags(alt, 1);
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
         QVERIFY(!f.input.isDrawKeyHeld());
         f.host.acceptsHolding = true;
         f.host.modifier.reset();
         f.flags(none, 2);
         f.flags(alt, 3);
         f.flags(none, 3.1);
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
         f.host.modifier = alt;
         f.host.live = false;
         f.flags(alt, 4);
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
         QVERIFY(!f.key(tabKey));
         f.host.live = true;
         // Pressed while a menu was open: it counts once the menu is gone, and so does its release.
         f.keys.heldNow = alt;
         f.input.resynchronizeHold();
-        QCOMPARE(f.host.now, Drawing::held);
+        QCOMPARE(f.host.now, LiveDrawing::held);
         f.keys.heldNow = none;
         f.input.resynchronizeHold();
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
     }
 
     void keyTable_data() {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<Drawing>("start");
+        QTest::addColumn<LiveDrawing>("start");
         QTest::addColumn<quint32>("code");
         QTest::addColumn<ModifierFlags>("held");
         QTest::addColumn<QString>("chars");
         QTest::addColumn<bool>("consumed");
-        QTest::addColumn<Drawing>("after");
+        QTest::addColumn<LiveDrawing>("after");
         QTest::addColumn<Tool>("tool");
         // Whether the host was asked for its own keys.
         QTest::addColumn<bool>("hostAsked");
-        using Row = std::tuple<Drawing, quint32, ModifierFlags, QString, bool, Drawing, Tool, bool>;
-        const Drawing off = Drawing::off, held = Drawing::held, latched = Drawing::latched;
+        using Row = std::tuple<LiveDrawing, quint32, ModifierFlags, QString, bool, LiveDrawing, Tool, bool>;
+        const LiveDrawing off = LiveDrawing::off, held = LiveDrawing::held, latched = LiveDrawing::latched;
         const auto same = [](const char* name, const Row& row) { rowForEach(name, QList<Row>{row, row}); };
         same("Tab, drawing off", {off, tabKey, none, "\t", false, off, Tool::pen, false});
         same("p, drawing off", {off, 35, none, "p", false, off, Tool::pen, false});
@@ -309,12 +309,12 @@ private slots:
     }
     void keyTable() {
         QFETCH(QString, host);
-        QFETCH(Drawing, start);
+        QFETCH(LiveDrawing, start);
         QFETCH(quint32, code);
         QFETCH(ModifierFlags, held);
         QFETCH(QString, chars);
         QFETCH(bool, consumed);
-        QFETCH(Drawing, after);
+        QFETCH(LiveDrawing, after);
         QFETCH(Tool, tool);
         QFETCH(bool, hostAsked);
         InkInputFixture f(host, start);
@@ -331,19 +331,19 @@ private slots:
     void keysHeldBack_data() { hostColumnOnly(); }
     void keysHeldBack() {
         QFETCH(QString, host);
-        InkInputFixture f(host, Drawing::latched);
+        InkInputFixture f(host, LiveDrawing::latched);
         LiveCanvasTestAccess::openTextField(f.host.canvas(1));
         QVERIFY(!f.key(35, none, "p"));
         QVERIFY(!f.key(tabKey));
         QVERIFY(!f.key(escapeKey));
-        QCOMPARE(f.host.now, Drawing::latched);
+        QCOMPARE(f.host.now, LiveDrawing::latched);
         QVERIFY(f.input.isInteractive());
-        f.host.setDrawing(Drawing::off);
+        f.host.setDrawing(LiveDrawing::off);
         // The open field keeps the canvases taking the pointer whatever the drawing.
         QVERIFY(f.input.isInteractive());
         delete LiveCanvasTestAccess::textField(f.host.canvas(1)).data();
         QVERIFY(!f.input.isInteractive());
-        f.host.setDrawing(Drawing::held);
+        f.host.setDrawing(LiveDrawing::held);
         QVERIFY(f.key(tabKey));
         QVERIFY(f.key(tabKey, shift));
         QCOMPARE(f.host.cycles, (QList<bool>{false, true}));
@@ -355,7 +355,7 @@ private slots:
     void editingKeys_data() { hostColumnOnly(); }
     void editingKeys() {
         QFETCH(QString, host);
-        InkInputFixture f(host, Drawing::latched);
+        InkInputFixture f(host, LiveDrawing::latched);
         f.ink().append(liveRectangle(QRectF(10, 10, 40, 30)));
         f.ink().append(liveRectangle(QRectF(100, 100, 20, 20)));
         f.ink(1).append(liveRectangle(QRectF(5, 5, 10, 10)));
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(f.host.canvas(0).hasSelection());
         QVERIFY(f.key(escapeKey));
         QVERIFY(!f.host.canvas(0).hasSelection() && !f.host.canvas(1).hasSelection());
-        QCOMPARE(f.host.now, Drawing::latched);
+        QCOMPARE(f.host.now, LiveDrawing::latched);
 
         f.host.chooseTool(Tool::rectangle);
         QVERIFY(f.key(14, shift, "e"));
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(f.ink(1).size(), 1);
         QCOMPARE(f.host.canvas(0).tool(), Tool::rectangle);
         QVERIFY(f.key(escapeKey));
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
     }
 
     // A shape being drawn follows Shift and Alt at once, on whichever canvas draws it; letting
@@ -419,7 +419,7 @@ private slots:
         // Alt would centre the shape from the start.
         f.host.modifier = ctrl;
         f.flags(ctrl, 1);
-        QCOMPARE(f.host.now, Drawing::held);
+        QCOMPARE(f.host.now, LiveDrawing::held);
         f.host.chooseTool(Tool::rectangle);
         LiveAnnotationCanvasView& canvas = f.host.canvas(1);
         LivePointer pointer(canvas);
@@ -436,7 +436,7 @@ private slots:
         f.flags(ctrl, 4);
         QCOMPARE(f.ink(1).first().geometry.asRect()->size(), QSizeF(100, 40));
         f.flags(none, 5);
-        QCOMPARE(f.host.now, Drawing::off);
+        QCOMPARE(f.host.now, LiveDrawing::off);
         QCOMPARE(LiveCanvasTestAccess::dragMode(canvas), QStringLiteral("none"));
         QCOMPARE(f.ink(1).size(), 1);
     }
@@ -446,7 +446,7 @@ private slots:
     void monitors_data() { hostColumnOnly(); }
     void monitors() {
         QFETCH(QString, host);
-        InkInputFixture f(host, Drawing::latched);
+        InkInputFixture f(host, LiveDrawing::latched);
         QVERIFY(f.input.hasMonitors());
         QCOMPARE(f.keys.monitorCount(), 2u);
         KeyboardEvent typed;
@@ -461,7 +461,7 @@ private slots:
         f.keys.send(typed);
         QCOMPARE(f.host.canvas(0).tool(), Tool::arrow);
 
-        f.host.setDrawing(Drawing::off);
+        f.host.setDrawing(LiveDrawing::off);
         f.flags(alt, 3);
         QVERIFY(f.input.isDrawKeyHeld());
         f.input.stopMonitors();

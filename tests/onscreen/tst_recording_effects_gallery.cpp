@@ -2,8 +2,8 @@
 // desktop, written to recording-effects-gallery/ beside this test for a person to look at;
 // each picture is also checked where it must show something.
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/RecordingAnnotationToolbar.h"
-#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/LiveAnnotationToolbar.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"
@@ -56,7 +56,7 @@ private slots:
     void effects() {
         QFETCH(QString, what);
         ManualScheduler clock;
-        RecordingEffectsView view(clock);
+        PointerEffectsView view(clock);
         view.resize(surfaceSize);
         const QPointF at(200, 120);
         QRect mustChange;
@@ -66,7 +66,7 @@ private slots:
         } else if (what == u"ring") {
             view.ripple(at);
             clock.advance(0.12);
-            const double r = RecordingEffectsView::ringRadius * RecordingEffectsView::ringState(0.12).first;
+            const double r = PointerEffectsView::ringRadius * PointerEffectsView::ringState(0.12).first;
             mustChange = QRectF(at.x() + r - 2, at.y() - 2, 4, 4).toAlignedRect();
         } else if (what == u"pill") {
             view.showKeyCombo(QStringLiteral("Ctrl+Shift+S"), false);
@@ -108,7 +108,7 @@ private slots:
         model.setColor(LiveAnnotationToolbarModel::palette().value(color));
         model.setBackdrop(board);
         CaptureChromeRegistry chrome;
-        RecordingAnnotationToolbar toolbar(windows, screens, chrome, nullptr);
+        LiveAnnotationToolbar toolbar(windows, screens, chrome, nullptr);
         toolbar.show(model, QRectF(100, 400, 300, 40), {});
         QWidget* panel = toolbar.panel();
         QVERIFY(panel);

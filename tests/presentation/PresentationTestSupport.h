@@ -2,7 +2,7 @@
 // A presentation controller offscreen over fake screens (two displays), windows, desktop
 // keys and clicks, and a manual clock, with what it announces collected.
 #include "editor/LiveCanvasTestSupport.h"
-#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"
@@ -28,7 +28,6 @@
 #include <QTest>
 
 namespace Prefs = PresentationPreferences;
-using Mode = PresentationInputMode;
 
 // The system lists the primary display (id 7, 800x600 at the origin) first and a second one
 // (id 3, 640x480) to its right, bottoms aligned: display order and system order differ.

@@ -22,7 +22,7 @@ private slots:
         f.controller.start(std::nullopt);
 
         QVERIFY(f.controller.isActive());
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QCOMPARE(f.posts, QList<bool>{true});
         QCOMPARE(f.presentedIDs(), QList<quint32>{secondID});
         QCOMPARE(f.controller.presentedDisplayID(), std::optional(secondID));
@@ -43,7 +43,7 @@ private slots:
         QVERIFY(stack.indexOf(surface.spotlight()) < stack.indexOf(static_cast<QObject*>(surface.effects())));
         QVERIFY(stack.indexOf(static_cast<QObject*>(surface.effects())) < stack.indexOf(surface.canvas()));
         QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
-        QCOMPARE(f.controller.toolbarModel().mode(), Mode::annotate);
+        QCOMPARE(f.controller.toolbarModel().mode(), LiveDrawing::latched);
         QCOMPARE(f.controller.menuTitleKey(), QString("menu.presentStop"));
     }
 
@@ -52,26 +52,26 @@ private slots:
         ControllerFixture f;
         Prefs::setStartsAnnotating(false, f.defaults);
         f.controller.start(std::nullopt);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QCOMPARE(f.posts.size(), 1);
         f.controller.start(false);
         QCOMPARE(f.posts.size(), 1);
         f.controller.start(true);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QCOMPARE(f.posts.size(), 2);
         f.controller.start(false);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QCOMPARE(f.posts.size(), 2);
         f.controller.toggleAnnotate();
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
-        QCOMPARE(f.controller.toolbarModel().mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
+        QCOMPARE(f.controller.toolbarModel().mode(), LiveDrawing::off);
         QCOMPARE(f.posts, (QList<bool>{true, true, true}));
 
         // From off, the annotate key starts drawing.
         f.controller.stop();
         QVERIFY(!f.controller.isActive());
         f.controller.toggleAnnotate();
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QVERIFY(f.controller.isActive());
     }
 
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(f.controller.overlayWindowIDs().isEmpty());
         QVERIFY(!f.controller.presentedDisplayID());
         QVERIFY(!f.controller.toolbarModel().hasInk());
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QCOMPARE(f.controller.menuTitleKey(), QString("menu.present"));
         QVERIFY(f.posts.size() > posts);
         // Off the screen at once; gone once the event loop is back (a menu may be open).
@@ -123,7 +123,7 @@ private slots:
         f.screens.setScreens({FakeScreens::display(QRectF(0, 0, 800, 600))});
         f.controller.start(true);
         QVERIFY(!f.controller.isActive());
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(f.posts.isEmpty());
         QCOMPARE(f.stateChanges, 0);
         // A toggle-annotate from off tries the same start.
@@ -232,8 +232,8 @@ private slots:
         LiveAnnotationCanvasView& canvas = f.canvas(primaryID);
         QVERIFY(!panel.ignoresMouseEvents());
         QVERIFY(canvas.isDrawingEnabled());
-        QVERIFY(panel.allowsKey());
-        QVERIFY(panel.makeKey());
+        QVERIFY(panel.takesFocus());
+        QVERIFY(panel.requestFocus());
         f.addInk(primaryID);
         canvas.selectAllElements();
         QVERIFY(canvas.hasSelection());
@@ -241,8 +241,8 @@ private slots:
         f.controller.toggleAnnotate();
         QVERIFY(panel.ignoresMouseEvents());
         QVERIFY(!canvas.isDrawingEnabled());
-        QVERIFY(!panel.allowsKey());
-        QVERIFY(!panel.isKey());
+        QVERIFY(!panel.takesFocus());
+        QVERIFY(!panel.holdsFocus());
         QVERIFY(!canvas.hasSelection());
         QCOMPARE(panel.cursor().shape(), Qt::ArrowCursor);
 
@@ -280,7 +280,7 @@ private slots:
         ControllerFixture f;
         f.controller.start(false);
         f.controller.selectTool(LiveAnnotationTool::rectangle);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::rectangle);
         f.clock.advance(0.1);
         f.controller.selectTool(LiveAnnotationTool::arrow);

@@ -3,8 +3,8 @@
 // pointer only, one ring per click, the key pill, the stored look, the effect digits, and
 // the channel without the key display.
 #include "PresentationTestSupport.h"
-#include "onscreen/RecordingEffectColor.h"
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/EffectColor.h"
+#include "onscreen/KeyDisplayTap.h"
 #include "platform/VirtualKeys.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "shared/build/BuildTarget.h"
@@ -47,7 +47,7 @@ class TestPresentationEffects : public QObject {
         for (PresentationEffect effect : effects)
             Prefs::setEffect(effect, true, f.defaults);
     }
-    static RecordingEffectsView& effects(ControllerFixture& f, quint32 id) {
+    static PointerEffectsView& effects(ControllerFixture& f, quint32 id) {
         return *f.controller.surface(id)->effects();
     }
     static LiveSpotlightView& spotlight(ControllerFixture& f, quint32 id) {
@@ -235,21 +235,21 @@ private slots:
     void lookFollowsThePreferences() {
         ControllerFixture f;
         f.defaults.setDouble(Prefs::spotlightRadiusKey, 500);
-        Prefs::setEffectColor(RecordingEffectColor::blue, f.defaults);
+        Prefs::setEffectColor(EffectColor::blue, f.defaults);
         switchOn(f, {PresentationEffect::spotlight});
         Prefs::setScope(PresentationScope::allScreens, f.defaults);
         f.controller.start(true);
         for (quint32 id : {primaryID, secondID}) {
             QCOMPARE(spotlight(f, id).radius(), 400.0);
             QVERIFY(spotlight(f, id).isOn());
-            QCOMPARE(effects(f, id).highlight(), RecordingEffectColors::color(RecordingEffectColor::blue));
+            QCOMPARE(effects(f, id).highlight(), EffectColors::color(EffectColor::blue));
         }
 
         Prefs::setSpotlightRadius(220, f.defaults);
-        Prefs::setEffectColor(RecordingEffectColor::green, f.defaults);
+        Prefs::setEffectColor(EffectColor::green, f.defaults);
         f.controller.settingsDidChange();
         QCOMPARE(spotlight(f, secondID).radius(), 220.0);
-        QCOMPARE(effects(f, secondID).highlight(), RecordingEffectColors::color(RecordingEffectColor::green));
+        QCOMPARE(effects(f, secondID).highlight(), EffectColors::color(EffectColor::green));
 
         constexpr quint32 thirdID = 11;
         f.screens.setScreens({primary, second, FakeScreens::display(thirdID, QRectF(-500, 0, 500, 400))});
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(third);
         QCOMPARE(third->spotlight()->radius(), 220.0);
         QVERIFY(third->spotlight()->isOn());
-        QCOMPARE(third->effects()->highlight(), RecordingEffectColors::color(RecordingEffectColor::green));
+        QCOMPARE(third->effects()->highlight(), EffectColors::color(EffectColor::green));
         f.screens.setPointer(QPointF(-100, 100));
         f.clock.advance(tick);
         QCOMPARE(third->spotlight()->holeCenter(), std::optional(QPointF(400, 300)));

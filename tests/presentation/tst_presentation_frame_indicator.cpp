@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(panel.level(), PresentationFrameIndicator::windowLevel);
         QVERIFY(panel.level() > 26);
         QVERIFY(panel.ignoresMouseEvents());
-        QVERIFY(!panel.allowsKey());
+        QVERIFY(!panel.takesFocus());
         QVERIFY(!panel.isVisible());
         QCOMPARE(f.indicator->alpha(), 0.0);
     }

@@ -35,7 +35,7 @@ private slots:
         InputFixture f(false);
         FocusableOverlayPanel& panel = *f.controller.surface(primaryID)->panel();
         f.flags(alt, 1.0);
-        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.controller.mode(), LiveDrawing::held);
         QVERIFY(!panel.ignoresMouseEvents());
         QCOMPARE(panel.cursor().shape(), Qt::CrossCursor);
         QVERIFY(f.controller.frameIndicator(primaryID)->panel()->isVisible());
@@ -44,9 +44,9 @@ private slots:
         pointer.drag({80, 60});
         // Shift joining keeps drawing.
         f.flags(alt | shift, 1.2);
-        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.controller.mode(), LiveDrawing::held);
         f.flags(none, 1.5);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(panel.ignoresMouseEvents());
         QCOMPARE(f.ink(primaryID).size(), 1);
     }
@@ -58,7 +58,7 @@ private slots:
         QTest::addColumn<bool>("annotating");
         QTest::addColumn<bool>("click");
         QTest::addColumn<int>("expected");
-        const int passthrough = int(Mode::passthrough), annotate = int(Mode::annotate);
+        const int passthrough = int(LiveDrawing::off), annotate = int(LiveDrawing::latched);
         QTest::newRow("tap in annotate") << true << false << passthrough;
         QTest::newRow("tap in pass-through") << false << false << annotate;
         QTest::newRow("click spoils, annotate") << true << true << annotate;
@@ -87,7 +87,7 @@ private slots:
         f.key(keyP, none, "a");
         QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::arrow);
         QCOMPARE(f.controller.toolbarModel().tool(), LiveAnnotationTool::arrow);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         f.key(keyB, none, "b");
         QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
         // Letters do nothing with Caps Lock on.
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(f.controller.toolbarModel().hasInk());
 
         f.key(keyEscape);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         // In pass-through keys do nothing.
         f.key(keyB, none, "b");
         f.key(keyP, none, "p");
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(f.pointers.globalMonitorCount(), 0u);
         QVERIFY(!f.controller.isDrawKeyHeld());
         f.controller.start(false);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
     }
 };
 
@@ -188,11 +188,11 @@ private slots:
             f.controller.toggleAnnotate();
             f.controller.perform(LiveContextMenuAction::tool(LiveAnnotationTool::ellipse), canvas);
             QCOMPARE(canvas.tool(), LiveAnnotationTool::ellipse);
-            QCOMPARE(f.controller.mode(), Mode::annotate);
+            QCOMPARE(f.controller.mode(), LiveDrawing::latched);
             break;
         case 2:
             f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough), canvas);
-            QCOMPARE(f.controller.mode(), Mode::passthrough);
+            QCOMPARE(f.controller.mode(), LiveDrawing::off);
             break;
         case 3:
             f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::toggleScope), canvas);
@@ -213,12 +213,12 @@ private slots:
         f.keys.heldNow = alt;
         f.controller.perform(LiveContextMenuAction::of(LiveContextMenuAction::Case::passthrough),
                              f.canvas(primaryID));
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         f.controller.contextMenuDidClose(f.canvas(primaryID));
-        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.controller.mode(), LiveDrawing::held);
         f.keys.heldNow = none;
         f.controller.contextMenuDidClose(f.canvas(primaryID));
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
     }
 };
 

@@ -299,7 +299,7 @@ private slots:
 
         // Not drawing: the key goes on to the program that has the keyboard.
         f.controller.toggleAnnotate();
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(!f.controller.handleKeyDown([] {
             KeyboardEvent event;
             event.keyCode = sKey;

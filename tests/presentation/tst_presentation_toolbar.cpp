@@ -120,7 +120,7 @@ private slots:
         FocusableOverlayPanel* panel = f.toolbar.panel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->level(), PresentationToolbar::windowLevel);
-        QVERIFY(!panel->allowsKey());
+        QVERIFY(!panel->takesFocus());
         const QRectF frame = f.toolbar.frame();
         const QSizeF size = f.toolbar.barSize();
         QCOMPARE(frame.size(), size);
@@ -356,22 +356,22 @@ private slots:
     // The mode button: its text in a row only, the same look for both drawing modes.
     void modeButton_data() {
         QTest::addColumn<int>("mode");
-        QTest::newRow("passthrough") << int(PresentationInputMode::passthrough);
-        QTest::newRow("annotate") << int(PresentationInputMode::annotate);
-        QTest::newRow("transient") << int(PresentationInputMode::transient);
+        QTest::newRow("passthrough") << int(LiveDrawing::off);
+        QTest::newRow("annotate") << int(LiveDrawing::latched);
+        QTest::newRow("transient") << int(LiveDrawing::held);
     }
 
     void modeButton() {
         QFETCH(int, mode);
         ToolbarFixture f;
         f.show();
-        f.model.setMode(PresentationInputMode(mode));
+        f.model.setMode(LiveDrawing(mode));
         QWidget* button = f.toolbar.bar()->findChild<QWidget*>("mode");
         QVERIFY(button);
-        const bool drawing = mode != int(PresentationInputMode::passthrough);
-        QCOMPARE(PresentationToolbarBar::modeSymbol(PresentationInputMode(mode)),
+        const bool drawing = mode != int(LiveDrawing::off);
+        QCOMPARE(PresentationToolbarBar::modeSymbol(LiveDrawing(mode)),
                  QString(drawing ? "pencil.tip" : "cursorarrow"));
-        QCOMPARE(PresentationToolbarBar::modeTitleKey(PresentationInputMode(mode)),
+        QCOMPARE(PresentationToolbarBar::modeTitleKey(LiveDrawing(mode)),
                  QString(drawing ? "present.mode.annotating" : "present.mode.passthrough"));
         const int rowWidth = button->width();
         QVERIFY(rowWidth > 40);

@@ -120,10 +120,10 @@ private slots:
         QTest::mouseClick(
             bar->findChild<BarButton*>("tool." + LiveAnnotationTools::titleKey(LiveAnnotationTool::arrow)),
             Qt::LeftButton);
-        QCOMPARE(f.controller.mode(), Mode::annotate);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QCOMPARE(f.canvas(primaryID).tool(), LiveAnnotationTool::arrow);
         QTest::mouseClick(bar->findChild<QWidget*>("mode"), Qt::LeftButton);
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QTest::mouseClick(bar->findChild<BarButton*>("board"), Qt::LeftButton);
         QCOMPARE(f.controller.toolbarModel().backdrop(), LiveAnnotationBackdrop::whiteboard);
         QTest::mouseClick(bar->findChild<BarButton*>("exit"), Qt::LeftButton);
@@ -144,7 +144,7 @@ private slots:
         QVERIFY2(seen.size() > 3, qPrintable(seen.join(" | ")));
         QVERIFY(!toolbar->dock());
         QVERIFY(!Prefs::toolbarDock(f.defaults));
-        QCOMPARE(f.controller.mode(), Mode::passthrough);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(f.controller.isActive());
     }
 

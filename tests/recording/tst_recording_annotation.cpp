@@ -5,7 +5,7 @@
 #include "editor/LiveCanvasTestSupport.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"
-#include "onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/LiveAnnotationToolbar.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
@@ -24,7 +24,6 @@
 #include <QAccessible>
 #include <QTest>
 
-using Mode = RecordingAnnotationController::Mode;
 using Tool = LiveAnnotationTool;
 Q_DECLARE_METATYPE(QList<ModifierFlags>)
 
@@ -104,14 +103,14 @@ private slots:
     void holdToDraw() {
         AnnotationFixture f;
         f.flags(ctrl);
-        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.controller.mode(), LiveDrawing::held);
         QCOMPARE(f.modeChanges, 1);
         QVERIFY(!f.controller.overlay()->ignoresMouseEvents());
         QVERIFY(f.canvas().isDrawingEnabled());
         QCOMPARE(f.canvas().cursor().shape(), Qt::CrossCursor);
         QVERIFY(f.controller.toolbar() && f.controller.toolbar()->isVisible());
         f.flags({});
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(f.controller.overlay()->ignoresMouseEvents());
         QVERIFY(!f.canvas().isDrawingEnabled());
         QVERIFY(!f.controller.toolbar()->isVisible());
@@ -121,21 +120,21 @@ private slots:
     void lockedOutlastsTheModifier() {
         AnnotationFixture f;
         f.flags(ctrl);
-        f.controller.toggleLocked();
-        QCOMPARE(f.controller.mode(), Mode::locked);
+        f.controller.toggleLatched();
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         f.flags({});
-        QCOMPARE(f.controller.mode(), Mode::locked);
+        QCOMPARE(f.controller.mode(), LiveDrawing::latched);
         QVERIFY(!f.controller.drawKeyHeld());
         // Suspension ends it and reports twice; resuming brings nothing back.
         f.modeChanges = 0;
         f.controller.setSuspended(true);
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QCOMPARE(f.modeChanges, 2);
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         f.flags(ctrl);
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         f.controller.setSuspended(false);
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
     }
 
     // A modifier pressed while a menu was open counts once the menu closes.
@@ -143,50 +142,50 @@ private slots:
         AnnotationFixture f;
         f.keys.heldNow = ctrl;
         f.controller.contextMenuDidClose(f.canvas());
-        QCOMPARE(f.controller.mode(), Mode::transient);
+        QCOMPARE(f.controller.mode(), LiveDrawing::held);
     }
 
     // The recording's part of the keys: its tools reach the toolbar's model, its effects go
     // to the owner by digit, and Escape ends locked drawing. (The table itself is the live ink
     // input's.)
     void keyTable_data() {
-        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<LiveDrawing>("mode");
         QTest::addColumn<quint32>("code");
         QTest::addColumn<ModifierFlags>("held");
         QTest::addColumn<QString>("chars");
         QTest::addColumn<bool>("consumed");
-        QTest::addColumn<Mode>("modeAfter");
+        QTest::addColumn<LiveDrawing>("modeAfter");
         QTest::addColumn<Tool>("toolAfter");
         QTest::addColumn<int>("effect");
         const ModifierFlags none;
         QTest::newRow("Escape, locked")
-            << Mode::locked << 53u << none << "\x1b" << true << Mode::off << Tool::pen << -1;
-        QTest::newRow("a: arrow") << Mode::locked << 0u << none << "a" << true << Mode::locked << Tool::arrow
-                                  << -1;
+            << LiveDrawing::latched << 53u << none << "\x1b" << true << LiveDrawing::off << Tool::pen << -1;
+        QTest::newRow("a: arrow") << LiveDrawing::latched << 0u << none << "a" << true << LiveDrawing::latched
+                                  << Tool::arrow << -1;
         QTest::newRow("h: not while recording")
-            << Mode::locked << 4u << none << "h" << false << Mode::locked << Tool::pen << -1;
+            << LiveDrawing::latched << 4u << none << "h" << false << LiveDrawing::latched << Tool::pen << -1;
         QTest::newRow("1: first effect")
-            << Mode::locked << 18u << none << "1" << true << Mode::locked << Tool::pen << 0;
+            << LiveDrawing::latched << 18u << none << "1" << true << LiveDrawing::latched << Tool::pen << 0;
         QTest::newRow("3: third effect")
-            << Mode::locked << 20u << none << "3" << true << Mode::locked << Tool::pen << 2;
-        QTest::newRow("Shift+3: no effect")
-            << Mode::locked << 20u << shift << "3" << false << Mode::locked << Tool::pen << -1;
+            << LiveDrawing::latched << 20u << none << "3" << true << LiveDrawing::latched << Tool::pen << 2;
+        QTest::newRow("Shift+3: no effect") << LiveDrawing::latched << 20u << shift << "3" << false
+                                            << LiveDrawing::latched << Tool::pen << -1;
         QTest::newRow("1, drawing off")
-            << Mode::off << 18u << none << "1" << false << Mode::off << Tool::pen << -1;
+            << LiveDrawing::off << 18u << none << "1" << false << LiveDrawing::off << Tool::pen << -1;
     }
     void keyTable() {
-        QFETCH(Mode, mode);
+        QFETCH(LiveDrawing, mode);
         QFETCH(quint32, code);
         QFETCH(ModifierFlags, held);
         QFETCH(QString, chars);
         QFETCH(bool, consumed);
-        QFETCH(Mode, modeAfter);
+        QFETCH(LiveDrawing, modeAfter);
         QFETCH(Tool, toolAfter);
         QFETCH(int, effect);
         AnnotationFixture f;
-        if (mode == Mode::locked)
-            f.controller.toggleLocked();
-        else if (mode == Mode::transient)
+        if (mode == LiveDrawing::latched)
+            f.controller.toggleLatched();
+        else if (mode == LiveDrawing::held)
             f.flags(ctrl);
         QCOMPARE(f.key(code, held, chars), consumed);
         QCOMPARE(f.controller.mode(), modeAfter);
@@ -199,7 +198,7 @@ private slots:
     // the live toolbar model's).
     void tabCyclesColours() {
         AnnotationFixture f;
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         QVERIFY(f.key(48, shift));
         QCOMPARE(f.controller.toolbarModel().color(), RGBAColor::Palette::black);
         QCOMPARE(f.canvas().currentColor(), RGBAColor::Palette::black);
@@ -209,7 +208,7 @@ private slots:
     // drawing tool before it; Shift+E clears and keeps the tool.
     void toolMemory() {
         AnnotationFixture f;
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         f.controller.selectTool(Tool::rectangle);
         f.clock.advance(0.1);
         f.controller.selectTool(Tool::arrow);
@@ -233,7 +232,7 @@ private slots:
     // tool used before it.
     void eraserDoubleClickClears() {
         AnnotationFixture f;
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         f.controller.selectTool(Tool::rectangle);
         f.clock.advance(1);
         f.drawStroke();
@@ -265,18 +264,17 @@ private slots:
         QFETCH(QRectF, reference);
         QFETCH(QPointF, origin);
         FakeScreens screens{{FakeScreens::display(QRectF(0, 0, 800, 600), 0, 40)}};
-        QCOMPARE(RecordingAnnotationToolbar::placement(QSizeF(300, 36), reference, screens), origin);
+        QCOMPARE(LiveAnnotationToolbar::placement(QSizeF(300, 36), reference, screens), origin);
     }
 
     void toolbarCaptions() {
         const QString sizeHint = QStringLiteral(" \u00B7 Scroll to resize");
-        QCOMPARE(RecordingAnnotationToolbar::toolCaption(Tool::pen), "Pen (P)" + sizeHint);
-        QVERIFY(RecordingAnnotationToolbar::toolCaption(Tool::text).endsWith(sizeHint));
-        QVERIFY(
-            RecordingAnnotationToolbar::toolCaption(Tool::eraser).endsWith(" \u00B7 Double-click to clear"));
-        QVERIFY(!RecordingAnnotationToolbar::toolCaption(Tool::laser).contains(u'\u00B7'));
-        QVERIFY(RecordingAnnotationToolbar::toolCaption(Tool::laser).endsWith(" (Q)"));
-        QCOMPARE(RecordingAnnotationToolbar::undoCaption(), QStringLiteral("Undo (Ctrl+Z)"));
+        QCOMPARE(LiveAnnotationToolbar::toolCaption(Tool::pen), "Pen (P)" + sizeHint);
+        QVERIFY(LiveAnnotationToolbar::toolCaption(Tool::text).endsWith(sizeHint));
+        QVERIFY(LiveAnnotationToolbar::toolCaption(Tool::eraser).endsWith(" \u00B7 Double-click to clear"));
+        QVERIFY(!LiveAnnotationToolbar::toolCaption(Tool::laser).contains(u'\u00B7'));
+        QVERIFY(LiveAnnotationToolbar::toolCaption(Tool::laser).endsWith(" (Q)"));
+        QCOMPARE(LiveAnnotationToolbar::undoCaption(), QStringLiteral("Undo (Ctrl+Z)"));
     }
 
     // The toolbar hangs under the heads-up bar and shows the model: the active tool, the
@@ -284,8 +282,8 @@ private slots:
     void toolbarShowsTheModel() {
         AnnotationFixture f;
         f.controller.hudFrameProvider = [] { return std::optional<QRectF>(QRectF(120, 450, 300, 40)); };
-        f.controller.toggleLocked();
-        RecordingAnnotationToolbar* toolbar = f.controller.toolbar();
+        f.controller.toggleLatched();
+        LiveAnnotationToolbar* toolbar = f.controller.toolbar();
         QVERIFY(toolbar && toolbar->isVisible());
         const QRectF frame = toolbar->frame();
         QCOMPARE(frame.x(), 120.0);
@@ -326,8 +324,8 @@ private slots:
     // Prepared once; close leaves nothing, says nothing, and a new prepare builds anew.
     void prepareAndClose() {
         AnnotationFixture f(false);
-        f.controller.toggleLocked();
-        QCOMPARE(f.controller.mode(), Mode::off);
+        f.controller.toggleLatched();
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         f.controller.prepare(f.region);
         FocusableOverlayPanel* first = f.controller.overlay();
         f.controller.prepare(f.region);
@@ -337,15 +335,15 @@ private slots:
         QVERIFY(f.controller.overlayWindowID().has_value());
         QVERIFY(f.controller.hasMonitors());
         QCOMPARE(f.keys.monitorCount(), 2u);
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         f.modeChanges = 0;
         f.controller.close();
         QCOMPARE(f.modeChanges, 0);
-        QCOMPARE(f.controller.mode(), Mode::off);
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         QVERIFY(!f.controller.overlay() && !f.controller.toolbar() && !f.controller.overlayWindowID());
         QCOMPARE(f.keys.monitorCount(), 0u);
-        f.controller.toggleLocked();
-        QCOMPARE(f.controller.mode(), Mode::off);
+        f.controller.toggleLatched();
+        QCOMPARE(f.controller.mode(), LiveDrawing::off);
         f.controller.prepare(f.region);
         QVERIFY(f.controller.overlay() && f.controller.hasMonitors());
     }
@@ -367,15 +365,15 @@ private slots:
         RecordingAnnotationController controller({screens, windows, focus, clock, deaf, clipboard, chrome});
         controller.prepare(QRectF(0, 0, 200, 100));
         QVERIFY(!controller.hasMonitors());
-        controller.toggleLocked();
-        QCOMPARE(controller.mode(), Mode::locked);
+        controller.toggleLatched();
+        QCOMPARE(controller.mode(), LiveDrawing::latched);
     }
 
     // The context menu offers the recording's tools, board and effects only while drawing.
     void contextMenuEnvironment() {
         AnnotationFixture f;
         QVERIFY(!f.controller.contextMenuEnvironment(f.canvas()));
-        f.controller.toggleLocked();
+        f.controller.toggleLatched();
         const auto environment = f.controller.contextMenuEnvironment(f.canvas());
         QVERIFY(environment);
         QCOMPARE(environment->tools, LiveAnnotationTools::recordingTools());

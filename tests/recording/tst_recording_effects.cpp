@@ -1,9 +1,9 @@
 // The effects of a recording, offscreen over fake window services, fake desktop input and a
 // manual clock: the key texts and the pill's runs, rings and halo, the password blindness,
 // and the controller's sources, menu, backdrop and armed preview.
-#include "onscreen/RecordingEffectColor.h"
-#include "onscreen/RecordingEffectsView.h"
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/EffectColor.h"
+#include "onscreen/KeyDisplayTap.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"
@@ -26,7 +26,7 @@
 #include <QTest>
 
 using Effect = RecordingEffectsController::Effect;
-using Combo = RecordingKeyDisplayTap::Combo;
+using Combo = KeyDisplayTap::Combo;
 Q_DECLARE_METATYPE(std::optional<Combo>)
 
 namespace {
@@ -79,7 +79,7 @@ struct EffectsFixture {
         for (Effect effect : effects)
             defaults.setBool(RecordingEffectsController::prefKey(effect), true);
     }
-    RecordingEffectsView& view() { return *controller.effectsView(); }
+    PointerEffectsView& view() { return *controller.effectsView(); }
     // A click at a global point (y up) as the desktop tells it.
     void click(QPointF at, double timestamp, bool local = false) {
         PointerEvent event;
@@ -124,14 +124,14 @@ private slots:
     void keyTexts() {
         QFETCH(KeyboardEvent, event);
         QFETCH(std::optional<Combo>, expected);
-        QCOMPARE(RecordingKeyDisplayTap::combo(event), expected);
+        QCOMPARE(KeyDisplayTap::combo(event), expected);
     }
 
     // Pressing a modifier shows the ones held; releasing shows nothing.
     void modifiersShowWhenPressed() {
         FakeGlobalKeyboardEvents keys;
         FakeSecureInputFocus secure;
-        RecordingKeyDisplayTap tap(keys, secure);
+        KeyDisplayTap tap(keys, secure);
         QStringList shown;
         tap.onCombo = [&](const Combo& combo) {
             QVERIFY(!combo.isPlainChar);
@@ -156,7 +156,7 @@ private slots:
     void passwordFocusHidesTypedCharacters() {
         FakeGlobalKeyboardEvents keys;
         FakeSecureInputFocus secure;
-        RecordingKeyDisplayTap tap(keys, secure);
+        KeyDisplayTap tap(keys, secure);
         QStringList shown;
         tap.onCombo = [&](const Combo& combo) { shown << combo.text; };
         QVERIFY(tap.start());
@@ -174,7 +174,7 @@ private slots:
     // h, e, l, l, o within 1.2 s of each other make one pill; after a pause a new one starts.
     void typedRunsGrowUntilThePillFades() {
         ManualScheduler clock;
-        RecordingEffectsView view(clock);
+        PointerEffectsView view(clock);
         view.resize(400, 300);
         for (const QString& letter : {"H", "E", "L", "L", "O"}) {
             view.showKeyCombo(letter, true);
@@ -218,12 +218,12 @@ private slots:
         QFETCH(double, pauseBeforeLast);
         QFETCH(QString, shown);
         ManualScheduler clock;
-        RecordingEffectsView view(clock);
+        PointerEffectsView view(clock);
         view.resize(600, 300);
         for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i == keys.size() - 1)
                 clock.advance(pauseBeforeLast);
-            const std::optional<Combo> combo = RecordingKeyDisplayTap::combo(keys[i]);
+            const std::optional<Combo> combo = KeyDisplayTap::combo(keys[i]);
             QVERIFY(combo);
             view.showKeyCombo(combo->text, combo->isPlainChar, combo->inRun);
         }
@@ -233,7 +233,7 @@ private slots:
     // Eighteen characters fill a run: the 19th starts a new pill; a combination ends the run.
     void runsHoldEighteenCharacters() {
         ManualScheduler clock;
-        RecordingEffectsView view(clock);
+        PointerEffectsView view(clock);
         view.resize(600, 300);
         for (int i = 0; i < 18; ++i)
             view.showKeyCombo("A", true);
@@ -244,10 +244,10 @@ private slots:
         view.showKeyCombo("C", true);
         QCOMPARE(view.pillText(), QStringLiteral("C"));
         // One character is the minimum width; longer texts are measured plus 28.
-        QCOMPARE(RecordingEffectsView::pillWidth("C"), 44.0);
+        QCOMPARE(PointerEffectsView::pillWidth("C"), 44.0);
         const QString longText = "Ctrl+Shift+S";
-        QCOMPARE(RecordingEffectsView::pillWidth(longText),
-                 QFontMetricsF(RecordingEffectsView::pillFont()).horizontalAdvance(longText) + 28);
+        QCOMPARE(PointerEffectsView::pillWidth(longText),
+                 QFontMetricsF(PointerEffectsView::pillFont()).horizontalAdvance(longText) + 28);
         // Centred, its bottom 26 pt above the view's bottom.
         view.showKeyCombo(longText, false);
         QCOMPARE(view.pillRect().center().x(), 300.0);
@@ -258,13 +258,13 @@ private slots:
 
     // A ring grows from a quarter to full size while it fades, and is gone after 0.5 s.
     void ringsGrowAndFade() {
-        QCOMPARE(RecordingEffectsView::ringState(0), std::make_pair(0.25, 0.85));
-        QCOMPARE(RecordingEffectsView::ringState(0.45), std::make_pair(1.0, 0.0));
-        const auto half = RecordingEffectsView::ringState(0.225);
+        QCOMPARE(PointerEffectsView::ringState(0), std::make_pair(0.25, 0.85));
+        QCOMPARE(PointerEffectsView::ringState(0.45), std::make_pair(1.0, 0.0));
+        const auto half = PointerEffectsView::ringState(0.225);
         // Ease-out: past half its growth at half its time.
         QVERIFY(half.first > 0.25 + 0.75 / 2);
         ManualScheduler clock;
-        RecordingEffectsView view(clock);
+        PointerEffectsView view(clock);
         view.ripple(QPointF(10, 10));
         view.ripple(QPointF(12, 10));
         QCOMPARE(view.ringCount(), 2);
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(view.ringCount(), 0);
         // The halo follows the highlight at once.
         view.setHighlight(Qt::red);
-        const QList<QColor> halo = RecordingEffectsView::haloColors(view.highlight());
+        const QList<QColor> halo = PointerEffectsView::haloColors(view.highlight());
         QCOMPARE(halo.value(0).red(), 255);
         QCOMPARE(halo.value(0).alphaF(), 0.34f);
         QCOMPARE(halo.value(2).alphaF(), 0.0f);
@@ -308,14 +308,14 @@ private slots:
     void prepareShowsTheStoredEffects() {
         EffectsFixture f;
         f.enable({Effect::ripple, Effect::keyDisplay});
-        RecordingEffectColors::setCurrent(RecordingEffectColor::red, f.defaults);
+        EffectColors::setCurrent(EffectColor::red, f.defaults);
         f.controller.prepare(f.region, RecordingCameraStage::recording);
         FocusableOverlayPanel* overlay = f.controller.overlay();
         QVERIFY(overlay && overlay->isVisible());
         QCOMPARE(overlay->geometry(), QRect(100, 100, 400, 300));
         QCOMPARE(overlay->level(), WindowLevels::recordingEffects);
         QVERIFY(overlay->ignoresMouseEvents());
-        QVERIFY(!overlay->allowsKey());
+        QVERIFY(!overlay->takesFocus());
         QVERIFY(f.controller.overlayWindowID().has_value());
         const QObjectList children = overlay->children();
         QVERIFY(children.indexOf(f.controller.backdropView()) <
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(f.controller.options().ripple && f.controller.options().keyDisplay);
         QVERIFY(!f.controller.options().spotlight);
         QCOMPARE(f.optionChanges, 1);
-        QCOMPARE(f.view().highlight(), RecordingEffectColors::color(RecordingEffectColor::red));
+        QCOMPARE(f.view().highlight(), EffectColors::color(EffectColor::red));
         QVERIFY(f.controller.keyTap() && f.controller.keyTap()->isRunning());
         QVERIFY(f.controller.hasClickMonitors());
         QVERIFY(!f.controller.isFollowing());

@@ -198,7 +198,7 @@ void TestRecordingSessionWindows::presentShowsTheBar() {
     QVERIFY(w.border() && w.border()->isVisible());
     QVERIFY(w.hudPanel() && w.hudPanel()->frame());
     QCOMPARE(w.hudPanel()->grip() != nullptr, grip);
-    RecordingHUDModel& model = *w.hudModel();
+    RecordingHUDModel& model = *w.barModel();
     QCOMPARE(model.format(), format);
     QCOMPARE(model.showsAudioMeter(), meter);
     QCOMPARE(model.stopShortcutHint().value_or("none"), QStringLiteral("Shift+Super+2"));
@@ -278,7 +278,7 @@ void TestRecordingSessionWindows::whitelist() {
     QCOMPARE(rig.log, QStringList{"[Tovra] overlay whitelist failed: no filter"});
     QVERIFY(!rig.windows->annotation() && !rig.windows->effects() && !rig.windows->camera());
     QVERIFY(rig.windows->border() && rig.windows->hudPanel());
-    QVERIFY(!rig.windows->hudModel()->isCameraOn());
+    QVERIFY(!rig.windows->barModel()->isCameraOn());
     // With no overlay windows left and no presentation, nothing is handed on.
     rig.windows->presentationDidChange();
     rig.engine->refusal.reset();
@@ -286,7 +286,7 @@ void TestRecordingSessionWindows::whitelist() {
     QCOMPARE(rig.engine->admitted.size(), 1);
     // The bar's drawing button finds no drawing and does nothing.
     rig.windows->hudPanel()->bar()->drawButton()->options().action();
-    QVERIFY(!rig.windows->hudModel()->isAnnotating());
+    QVERIFY(!rig.windows->barModel()->isAnnotating());
 }
 
 void TestRecordingSessionWindows::presentationSuspendsDrawing() {
@@ -294,12 +294,12 @@ void TestRecordingSessionWindows::presentationSuspendsDrawing() {
     rig.presenting = true;
     rig.presentationWindows = {901};
     rig.present(regionTarget(QRectF(200, 300, 640, 360)));
-    RecordingHUDModel& model = *rig.windows->hudModel();
+    RecordingHUDModel& model = *rig.windows->barModel();
     QVERIFY(rig.windows->annotation()->isSuspended());
     QVERIFY(!model.isAnnotateAvailable());
     // The drawing button does nothing while suspended.
     rig.windows->hudPanel()->bar()->drawButton()->options().action();
-    QCOMPARE(rig.windows->annotation()->mode(), RecordingAnnotationController::Mode::off);
+    QCOMPARE(rig.windows->annotation()->mode(), LiveDrawing::off);
 
     // Leaving presentation mode: drawing comes back and the list is handed on again.
     rig.presenting = false;
@@ -310,13 +310,13 @@ void TestRecordingSessionWindows::presentationSuspendsDrawing() {
     QCOMPARE(rig.engine->admitted.size(), 2);
     QCOMPARE(rig.engine->admitted.last(), rig.overlayIDs());
     rig.windows->hudPanel()->bar()->drawButton()->options().action();
-    QCOMPARE(rig.windows->annotation()->mode(), RecordingAnnotationController::Mode::locked);
+    QCOMPARE(rig.windows->annotation()->mode(), LiveDrawing::latched);
     QVERIFY(model.isAnnotating());
 
     // Entering it while drawing turns drawing off.
     rig.presenting = true;
     rig.windows->presentationDidChange();
-    QCOMPARE(rig.windows->annotation()->mode(), RecordingAnnotationController::Mode::off);
+    QCOMPARE(rig.windows->annotation()->mode(), LiveDrawing::off);
     QVERIFY(!model.isAnnotating() && !model.isAnnotateAvailable());
 }
 
@@ -328,22 +328,22 @@ void TestRecordingSessionWindows::pauseAndTearDown() {
     RecordingSessionWindows& w = *rig.windows;
     w.setElapsed(12.5);
     w.setAudioLevel(0.4f);
-    QCOMPARE(w.hudModel()->elapsed(), 12.5);
-    QCOMPARE(w.hudModel()->audioLevel(), double(0.4f));
+    QCOMPARE(w.barModel()->elapsed(), 12.5);
+    QCOMPARE(w.barModel()->audioLevel(), double(0.4f));
 
     w.setPaused(true);
-    QVERIFY(w.hudModel()->isPaused() && w.border()->isPaused() && w.effects()->isPaused());
-    QCOMPARE(w.hudModel()->audioLevel(), 0.0);
+    QVERIFY(w.barModel()->isPaused() && w.border()->isPaused() && w.effects()->isPaused());
+    QCOMPARE(w.barModel()->audioLevel(), 0.0);
     // Drawing is not paused.
     w.hudPanel()->bar()->drawButton()->options().action();
-    QCOMPARE(w.annotation()->mode(), RecordingAnnotationController::Mode::locked);
+    QCOMPARE(w.annotation()->mode(), LiveDrawing::latched);
     w.setPaused(false);
-    QVERIFY(!w.hudModel()->isPaused() && !w.border()->isPaused() && !w.effects()->isPaused());
+    QVERIFY(!w.barModel()->isPaused() && !w.border()->isPaused() && !w.effects()->isPaused());
 
     QPointer<QWidget> bar = w.hudPanel()->window();
     QPointer<QWidget> border = w.border();
     w.tearDown();
-    QVERIFY(!w.hudPanel() && !w.hudModel() && !w.annotation() && !w.effects() && !w.camera() && !w.border());
+    QVERIFY(!w.hudPanel() && !w.barModel() && !w.annotation() && !w.effects() && !w.camera() && !w.border());
     QVERIFY(!w.observesPresentation() && !w.isFollowing());
     QVERIFY(!bar || !bar->isVisible());
     QVERIFY(!border || !border->isVisible());
@@ -398,7 +398,7 @@ void TestRecordingSessionWindows::cameraBubbleJoinsTheWhitelist() {
     rig.present(regionTarget(rect));
     // The armed bubble is kept, not made again.
     QCOMPARE(rig.windows->camera(), camera);
-    QVERIFY(rig.windows->hudModel()->isCameraOn());
+    QVERIFY(rig.windows->barModel()->isCameraOn());
     const quint32 bubble = *camera->overlayWindowID();
     QCOMPARE(rig.engine->admitted.last(), rig.overlayIDs() << bubble);
     // The camera follows the region with the rest.
@@ -411,14 +411,14 @@ void TestRecordingSessionWindows::cameraBubbleJoinsTheWhitelist() {
     // window changes; refused after a camera change, the bubble goes off.
     rig.windows->hudPanel()->bar()->cameraButton()->options().action();
     QVERIFY(!camera->isShowing());
-    QVERIFY(!rig.windows->hudModel()->isCameraOn());
+    QVERIFY(!rig.windows->barModel()->isCameraOn());
     rig.engine->refusal = QStringLiteral("busy");
     const auto calls = rig.engine->admitted.size();
     rig.windows->hudPanel()->bar()->cameraButton()->options().action();
     QVERIFY(rig.engine->admitted.size() > calls);
     QVERIFY(rig.log.contains("[Tovra] overlay whitelist failed: busy"));
     QVERIFY(!camera->isShowing());
-    QVERIFY(!rig.windows->hudModel()->isCameraOn());
+    QVERIFY(!rig.windows->barModel()->isCameraOn());
     // Drawing and effects stay.
     QVERIFY(rig.windows->annotation() && rig.windows->effects());
 }
@@ -454,7 +454,7 @@ void TestRecordingSessionWindows::effectRowsFollowTheOfferedEffects() {
         QCOMPARE(options.keyDisplay, channel == BuildChannel::direct);
         QCOMPARE(options.dimSpotlight, channel != BuildChannel::direct);
         QVERIFY(!options.spotlight && !options.ripple);
-        QVERIFY(rig.windows->hudModel()->isEffectsOn());
+        QVERIFY(rig.windows->barModel()->isEffectsOn());
         QVERIFY(rig.windows->annotation()->effectRowsProvider()[2].isOn);
     }
 }

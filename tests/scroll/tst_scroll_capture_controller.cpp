@@ -212,10 +212,10 @@ private slots:
         rig.start();
         for (int top : {0, 60, 150, 230, 300})
             rig.show(scene().frameAt(top, 0));
-        QCOMPARE(rig.controller->hudModel().capturedPoints(), 540.0);
+        QCOMPARE(rig.controller->barModel().capturedPoints(), 540.0);
         // The preview shows what was stitched, ten times a second at most.
         rig.scheduler.advance(0.1);
-        QCOMPARE(rig.controller->hudModel().preview().size(), QSize(200, 338));
+        QCOMPARE(rig.controller->barModel().preview().size(), QSize(200, 338));
         // Return, typed in our own windows, finishes and is swallowed.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
         QApplication::sendEvent(rig.controller->barWindow()->windowHandle(), &press);
@@ -235,10 +235,10 @@ private slots:
         const ScrollSynthetic::Scene wide = ScrollSynthetic::plainScene(240, 1200, 320, 23);
         for (int left : {0, 50, 110, 170, 240, 300, 370, 430})
             rig.show(ScrollSynthetic::transposedCopy(wide.frameAt(left, 0)));
-        QVERIFY(!rig.controller->hudModel().autoAvailable());
+        QVERIFY(!rig.controller->barModel().autoAvailable());
         rig.scheduler.advance(0.1);
         // The preview turns with it: wider than high.
-        const QImage preview = rig.controller->hudModel().preview();
+        const QImage preview = rig.controller->barModel().preview();
         QVERIFY(preview.width() > preview.height());
         rig.controller->finish(true);
         QTRY_COMPARE(rig.results.size(), 1);
@@ -252,11 +252,11 @@ private slots:
         Rig rig;
         rig.start();
         rig.show(scene().frameAt(0, 0));
-        const double points = rig.controller->hudModel().capturedPoints();
+        const double points = rig.controller->barModel().capturedPoints();
         for (int i = 0; i < 5; ++i)
             rig.show(scene().frameAt(0, 0));
-        QCOMPARE(rig.controller->hudModel().capturedPoints(), points);
-        QVERIFY(!rig.controller->hudModel().reachedBottom());
+        QCOMPARE(rig.controller->barModel().capturedPoints(), points);
+        QVERIFY(!rig.controller->barModel().reachedBottom());
         rig.controller->finish(false);
     }
 
@@ -272,13 +272,13 @@ private slots:
             same.setPixel(319, 239, qRgb(i * 10, 0, 0));
             rig.show(same);
         }
-        QVERIFY(!rig.controller->hudModel().reachedBottom());
+        QVERIFY(!rig.controller->barModel().reachedBottom());
         QImage same = scene().frameAt(80, 0);
         same.setPixel(319, 239, qRgb(250, 1, 1));
         rig.show(same);
-        QVERIFY(rig.controller->hudModel().reachedBottom());
+        QVERIFY(rig.controller->barModel().reachedBottom());
         rig.show(scene().frameAt(160, 0));
-        QVERIFY(!rig.controller->hudModel().reachedBottom());
+        QVERIFY(!rig.controller->barModel().reachedBottom());
         rig.controller->finish(false);
     }
 
@@ -308,7 +308,7 @@ private slots:
         for (int top : tops)
             rig.controller->ingestFrame(tall.frameAt(top, 0));
         QVERIFY(QTest::qWaitFor([&] { return !rig.controller->hasFramesInFlight(); }, 120000));
-        QCOMPARE(rig.controller->hudModel().capturedPoints(), 40000.0);
+        QCOMPARE(rig.controller->barModel().capturedPoints(), 40000.0);
         QVERIFY(rig.controller->isActive());
         QVERIFY(rig.results.isEmpty());
 
@@ -331,7 +331,7 @@ private slots:
         rig.controller->finish(false);
         QTRY_VERIFY(landed.has_value());
         QVERIFY(!landed->has_value());
-        QCOMPARE(rig.controller->hudModel().capturedPoints(), 240.0);
+        QCOMPARE(rig.controller->barModel().capturedPoints(), 240.0);
     }
 
     void unplacedFramesPauseUntilPlacedOnesClearIt() {
@@ -347,16 +347,16 @@ private slots:
         };
         for (int i = 0; i < 5; ++i)
             land(other.frameAt(i * 40, 0));
-        QVERIFY(!rig.controller->hudModel().paused());
+        QVERIFY(!rig.controller->barModel().paused());
         land(other.frameAt(300, 0));
-        QVERIFY(rig.controller->hudModel().paused());
+        QVERIFY(rig.controller->barModel().paused());
         QCOMPARE(border->strokeColor(), ScrollBorderWindow::pausedColor());
         // Placed frames lower the score by two: 6, 4, 2, 0.
         land(scene().frameAt(0, 0));
         land(scene().frameAt(0, 0));
-        QVERIFY(rig.controller->hudModel().paused());
+        QVERIFY(rig.controller->barModel().paused());
         land(scene().frameAt(0, 0));
-        QVERIFY(!rig.controller->hudModel().paused());
+        QVERIFY(!rig.controller->barModel().paused());
         QVERIFY(border->strokeColor() != ScrollBorderWindow::pausedColor());
         rig.controller->finish(false);
     }
@@ -376,14 +376,14 @@ private slots:
         rig.screens.setPointer(rig.region.center());
         rig.scrollWithTheWheel();
         rig.start();
-        QVERIFY(rig.controller->hudModel().autoMode());
-        QVERIFY(rig.controller->hudModel().autoAvailable());
+        QVERIFY(rig.controller->barModel().autoMode());
+        QVERIFY(rig.controller->barModel().autoAvailable());
         rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
         QTRY_COMPARE_WITH_TIMEOUT(rig.results.size(), 1, 30000);
         QVERIFY(!rig.results[0].canceled);
         QVERIFY(rig.results[0].png);
         QCOMPARE(decoded(*rig.results[0].png).size(), QSize(320, 900));
-        QVERIFY(rig.controller->hudModel().reachedBottom());
+        QVERIFY(rig.controller->barModel().reachedBottom());
         const QList<RecordingScrollWheelEvents::Post> posts = rig.wheel.posts();
         // Calibration first: 3 lines through the input system at the region's centre
         // (global display coordinates), then steps of 0.45 of 240 rows at 20 rows a line.
@@ -418,7 +418,7 @@ private slots:
         rig->preferences.setObject(QStringLiteral("scrollCaptureAutoScroll"), true);
         rig->screens.setPointer(rig->region.center());
         rig->start();
-        QVERIFY(rig->controller->hudModel().autoMode());
+        QVERIFY(rig->controller->barModel().autoMode());
         rig->streams.last()->push({scene().frameAt(0, 0), 0.05, true});
         QTRY_VERIFY_WITH_TIMEOUT(slow.calls > 3, 10000);
         rig->controller->finish(false);
@@ -448,14 +448,14 @@ private slots:
         rig.start();
         rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
         // No process to send to: nothing is posted until the pointer is over the region.
-        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->hudModel().awaitingPointer(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->barModel().awaitingPointer(), 10000);
         auto* border = static_cast<ScrollBorderWindow*>(rig.controller->borderWindow());
         QCOMPARE(border->strokeColor(), ScrollBorderWindow::pausedColor());
         QVERIFY(rig.wheel.posts().isEmpty());
         // Its first pixel, top left.
         rig.screens.setPointer(QPointF(100, 440));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.wheel.posts().isEmpty(), 10000);
-        QTRY_VERIFY(!rig.controller->hudModel().awaitingPointer());
+        QTRY_VERIFY(!rig.controller->barModel().awaitingPointer());
         QVERIFY(border->strokeColor() != ScrollBorderWindow::pausedColor());
         rig.keyboard.send(keyDown(53));
         QCOMPARE(rig.results.size(), 1);
@@ -468,7 +468,7 @@ private slots:
         rig.screens.setPointer(rig.region.center());
         rig.start();
         rig.streams.last()->push({scene().frameAt(0, 0), 0.05, true});
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->hudModel().autoMode(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.controller->barModel().autoMode(), 20000);
         QList<int> lines;
         for (const auto& post : rig.wheel.posts())
             lines.append(post.lines);
@@ -491,13 +491,13 @@ private slots:
             return entry;
         }()});
         rig.start();
-        QVERIFY(!rig.controller->hudModel().autoMode());
-        QVERIFY(!rig.controller->hudModel().autoAvailable());
+        QVERIFY(!rig.controller->barModel().autoMode());
+        QVERIFY(!rig.controller->barModel().autoAvailable());
         QCOMPARE(rig.controller->targetPID(), std::optional<qint64>(77));
         // The window holds the whole region: frames come from its own picture.
         QCOMPARE(rig.streams.last()->configuration().source.windowID, std::optional<quint32>(5));
         rig.controller->switchToAuto();
-        QVERIFY(!rig.controller->hudModel().autoMode());
+        QVERIFY(!rig.controller->barModel().autoMode());
         QVERIFY(rig.wheel.posts().isEmpty());
         rig.controller->finish(false);
     }

@@ -116,7 +116,7 @@ private slots:
 void TestLivePanel::showsWithoutTakingTheKeyboard() {
     PanelFixture f;
     auto panel = f.make(QRect(20, 30, 400, 300));
-    QVERIFY(panel->allowsKey());
+    QVERIFY(panel->takesFocus());
     panel->showInFront();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry(), QRect(20, 30, 400, 300));
@@ -126,14 +126,14 @@ void TestLivePanel::showsWithoutTakingTheKeyboard() {
     QVERIFY(panel->testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(f.focus.takes.isEmpty());
     QCOMPARE(f.windows.activationCount(*panel), 0);
-    QVERIFY(!panel->isKey());
+    QVERIFY(!panel->holdsFocus());
     QCOMPARE(panel->level(), WindowLevels::presentationSurface);
 }
 
 void TestLivePanel::clickTakesTheKeyboardOnlyWhileAllowed_data() {
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QList<WindowFocusGrab::Result>>("script");
-    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("focused");
     QTest::newRow("allowed") << true << QList<WindowFocusGrab::Result>{} << true;
     QTest::newRow("refused") << false << QList<WindowFocusGrab::Result>{} << false;
     QTest::newRow("another grab") << true << QList{WindowFocusGrab::Result::alreadyGrabbed} << false;
@@ -142,27 +142,27 @@ void TestLivePanel::clickTakesTheKeyboardOnlyWhileAllowed_data() {
 void TestLivePanel::clickTakesTheKeyboardOnlyWhileAllowed() {
     QFETCH(bool, allowed);
     QFETCH(QList<WindowFocusGrab::Result>, script);
-    QFETCH(bool, key);
+    QFETCH(bool, focused);
     PanelFixture f;
     f.focus.script = script;
     auto panel = f.make();
-    panel->setAllowsKey(allowed);
+    panel->setTakesFocus(allowed);
     QCOMPARE(panel->takesFocus(), allowed);
     // The window system's focus flag says the same.
     QCOMPARE(panel->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus), !allowed);
     panel->showInFront();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
     QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
-    QCOMPARE(panel->isKey(), key);
+    QCOMPARE(panel->holdsFocus(), focused);
     QCOMPARE(f.focus.takes.size(), allowed ? 1 : 0);
 
     // Allowed again, the next request succeeds.
-    panel->setAllowsKey(true);
-    QVERIFY(panel->makeKey());
-    QVERIFY(panel->isKey());
-    // Refusing later leaves a key panel key; a second click asks nothing more.
-    panel->setAllowsKey(false);
-    QVERIFY(panel->isKey());
+    panel->setTakesFocus(true);
+    QVERIFY(panel->requestFocus());
+    QVERIFY(panel->holdsFocus());
+    // Refusing later leaves a focused panel focused; a second click asks nothing more.
+    panel->setTakesFocus(false);
+    QVERIFY(panel->holdsFocus());
     const qsizetype takes = f.focus.takes.size();
     QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(60, 60));
     QCOMPARE(f.focus.takes.size(), takes);
@@ -182,35 +182,35 @@ void TestLivePanel::clickThatOpensAMenuLeavesTheKeyboardToIt() {
     QVERIFY(opener->menu.isVisible());
     QTest::mouseRelease(panel->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(f.focus.takes.isEmpty());
-    QVERIFY(!panel->isKey());
+    QVERIFY(!panel->holdsFocus());
     opener->menu.close();
     opener->opens = false;
     QTest::mouseClick(panel->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
-    QVERIFY(panel->isKey());
+    QVERIFY(panel->holdsFocus());
 }
 
 void TestLivePanel::handOffLeavesThePanelMapped_data() {
-    QTest::addColumn<bool>("key");
-    QTest::addColumn<bool>("allowsKey");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("takesFocus");
     QTest::addColumn<bool>("throughPanel"); // releaseFocus, else handOffFocus
-    QTest::newRow("not key: nothing") << false << true << false;
-    QTest::newRow("not key, resign: nothing") << false << true << true;
-    QTest::newRow("key: released") << true << true << false;
-    QTest::newRow("key, resign: released") << true << true << true;
-    QTest::newRow("key, no longer allowed: released") << true << false << false;
+    QTest::newRow("not focused: nothing") << false << true << false;
+    QTest::newRow("not focused, resign: nothing") << false << true << true;
+    QTest::newRow("focused: released") << true << true << false;
+    QTest::newRow("focused, resign: released") << true << true << true;
+    QTest::newRow("focused, no longer allowed: released") << true << false << false;
 }
 
 void TestLivePanel::handOffLeavesThePanelMapped() {
-    QFETCH(bool, key);
-    QFETCH(bool, allowsKey);
+    QFETCH(bool, focused);
+    QFETCH(bool, takesFocus);
     QFETCH(bool, throughPanel);
     PanelFixture f;
     auto panel = f.make(QRect(10, 10, 300, 200));
     panel->setLevel(WindowLevels::mainMenu);
     panel->showInFront();
-    if (key)
-        QVERIFY(panel->makeKey());
-    panel->setAllowsKey(allowsKey);
+    if (focused)
+        QVERIFY(panel->requestFocus());
+    panel->setTakesFocus(takesFocus);
     const qsizetype takes = f.focus.takes.size();
     const int shows = f.windows.showCount(*panel);
 
@@ -219,8 +219,8 @@ void TestLivePanel::handOffLeavesThePanelMapped() {
     else
         FocusableOverlayPanel::handOffFocus(*panel, f.focus);
 
-    QCOMPARE(f.focus.releases, key ? 1 : 0);
-    QVERIFY(!panel->isKey());
+    QCOMPARE(f.focus.releases, focused ? 1 : 0);
+    QVERIFY(!panel->holdsFocus());
     QCOMPARE(f.focus.takes.size(), takes);
     // Still mapped, never shown again, same place and level.
     QVERIFY(panel->isVisible());

@@ -228,7 +228,7 @@ void TestPresentationPreferences::emptyStoreReadsDefaults() {
     QCOMPARE(inkLifetime(*defaults), 0);
     QCOMPARE(lastTool(*defaults), LiveAnnotationTool::pen);
     QCOMPARE(lastColor(*defaults), RGBAColor::Palette::red);
-    QCOMPARE(effectColor(*defaults), RecordingEffectColor::yellow);
+    QCOMPARE(effectColor(*defaults), EffectColor::yellow);
     for (PresentationEffect e : allCases<PresentationEffect>())
         QVERIFY(!effect(e, *defaults));
     QVERIFY(!toolbarDock(*defaults));

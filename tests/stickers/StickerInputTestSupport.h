@@ -86,7 +86,7 @@ struct Fixture {
         session = std::make_unique<StickerSessionController>(size, 1.0, stickerClock(), screens,
                                                              std::make_unique<CountingHUD>(hudHides));
         session->setWindow(frame.get());
-        panel->allowUserInitiatedKey();
+        panel->allowUserInitiatedFocus();
         panel->activateInFront();
         ready = QTest::qWaitForWindowExposed(panel.get()) && QTest::qWaitForWindowActive(panel.get());
         screens.setPointer(QPointF(1000, 800));

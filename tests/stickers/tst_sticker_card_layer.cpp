@@ -157,7 +157,7 @@ private slots:
 
     void smallMovesStillClick() {
         CardFixture f;
-        f.sticker->suppressPassiveKeyRestoration();
+        f.sticker->suppressPassiveFocusRestoration();
         f.press(QPointF(100, 50));
         QVERIFY(f.sticker->takesFocus());
         QVERIFY(f.layer->isMoving());
@@ -242,7 +242,7 @@ private slots:
         QApplication::sendEvent(f.layer, &enter);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(f.layer, &leave);
-        f.sticker->suppressPassiveKeyRestoration();
+        f.sticker->suppressPassiveFocusRestoration();
         f.send(QEvent::MouseButtonPress, QPointF(100, 50), Qt::RightButton);
         QVERIFY(f.sticker->takesFocus());
         QCOMPARE(f.events, QStringList({"moved", "moved", "moved", "enter", "leave", "right click"}));

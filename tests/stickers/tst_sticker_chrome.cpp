@@ -327,25 +327,25 @@ private slots:
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::image);
         f.sticker->showInFront();
-        f.sticker->suppressPassiveKeyRestoration();
+        f.sticker->suppressPassiveFocusRestoration();
         overlay.show(f.sticker->frame(), *f.sticker);
         f.scheduler->advance(0.2);
         StickerChromePanel& centre = *overlay.opacityChrome();
         // A press on the read-out label is a press on the group's background.
-        auto* label = static_cast<StickerOpacityControlView*>(centre.hostingView().rootView())->valueLabel();
+        auto* label = static_cast<StickerOpacityControlView*>(centre.hostWidget().rootView())->valueLabel();
         const QPointF local = QPointF(label->mapTo(&centre.panel(), QPoint(10, 10)));
         const QPointF global = centre.panel().mapToGlobal(local);
         windowMouse(centre, QEvent::MouseButtonPress, local, global);
         QCOMPARE(f.events, QStringList({"drag"}));
         QVERIFY(f.sticker->takesFocus());
-        QCOMPARE(centre.hostingView().dragStartWindowOrigin(), std::optional<QPointF>(QPointF(100, 200)));
+        QCOMPARE(centre.hostWidget().dragStartWindowOrigin(), std::optional<QPointF>(QPointF(100, 200)));
         windowMouse(centre, QEvent::MouseMove, local, global + QPointF(30, -20));
         QCOMPARE(f.sticker->frame(), QRectF(130, 220, 400, 300));
         windowMouse(centre, QEvent::MouseMove, local, global + QPointF(-10, 5));
         QCOMPARE(f.sticker->frame(), QRectF(90, 195, 400, 300));
         windowMouse(centre, QEvent::MouseButtonRelease, local, global + QPointF(-10, 5), Qt::NoButton);
         QCOMPARE(f.events, QStringList({"drag", "moved", "moved", "drop"}));
-        QVERIFY(!centre.hostingView().dragStartScreenLocation());
+        QVERIFY(!centre.hostWidget().dragStartScreenLocation());
         // Moves after the release move nothing.
         windowMouse(centre, QEvent::MouseMove, local, global + QPointF(100, 100), Qt::NoButton);
         QCOMPARE(f.sticker->frame(), QRectF(90, 195, 400, 300));
@@ -356,13 +356,13 @@ private slots:
         auto& overlay = f.build(ChromeKind::image);
         overlay.show(f.sticker->frame(), *f.sticker);
         auto* view =
-            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
-        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
-        StickerChromeHost& centre = overlay.opacityChrome()->hostingView();
+            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostWidget().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostWidget().rootView());
+        StickerChromeHost& centre = overlay.opacityChrome()->hostWidget();
         QVERIFY(centre.isControlAt(view->slider()->mapTo(&centre, QPoint(40, 10))));
         QVERIFY(!centre.isControlAt(view->valueLabel()->mapTo(&centre, QPoint(10, 10))));
         QVERIFY(!centre.isControlAt(QPoint(2, 2)));
-        StickerChromeHost& trailing = overlay.actionsChrome()->hostingView();
+        StickerChromeHost& trailing = overlay.actionsChrome()->hostWidget();
         QVERIFY(trailing.isControlAt(actions->copyButton()->mapTo(&trailing, QPoint(10, 10))));
         // Through the window: a press on the slider sets the opacity and moves nothing.
         const QPointF local =
@@ -409,7 +409,7 @@ private slots:
             QStringList names;
             if (!panel)
                 return names;
-            for (auto* button : panel->hostingView().findChildren<StickerChromeIconButtonView*>())
+            for (auto* button : panel->hostWidget().findChildren<StickerChromeIconButtonView*>())
                 names << button->systemSymbolName();
             return names;
         };
@@ -441,7 +441,7 @@ private slots:
         auto& overlay = f.build(ChromeKind::imageWithTextSelection);
         StickerChromeIconButtonView* button = nullptr;
         for (StickerChromePanel* panel : {overlay.rotateChrome(), overlay.actionsChrome()})
-            for (auto* candidate : panel->hostingView().findChildren<StickerChromeIconButtonView*>())
+            for (auto* candidate : panel->hostWidget().findChildren<StickerChromeIconButtonView*>())
                 if (candidate->systemSymbolName() == symbol)
                     button = candidate;
         QVERIFY(button);
@@ -467,7 +467,7 @@ private slots:
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::imageWithTextSelection);
         auto* tools =
-            static_cast<StickerImageTransformControlsView*>(overlay.rotateChrome()->hostingView().rootView());
+            static_cast<StickerImageTransformControlsView*>(overlay.rotateChrome()->hostWidget().rootView());
         auto* selection = tools->selectionButton();
         QCOMPARE(selection->help(), QStringLiteral("Select Text in the Picture"));
         QVERIFY(!selection->isActive());
@@ -481,7 +481,7 @@ private slots:
         ChromeFixture text;
         auto& textOverlay = text.build(ChromeKind::text);
         auto* edit =
-            static_cast<StickerTextEditView*>(textOverlay.rotateChrome()->hostingView().rootView())->button();
+            static_cast<StickerTextEditView*>(textOverlay.rotateChrome()->hostWidget().rootView())->button();
         text.session->setInitialText(QStringLiteral("note"), false);
         text.session->beginTextEditing();
         QCOMPARE(edit->systemSymbolName(), QStringLiteral("checkmark"));
@@ -491,7 +491,7 @@ private slots:
         ChromeFixture browse;
         auto& browseOverlay = browse.build(ChromeKind::browse);
         auto* toggle =
-            static_cast<StickerBrowseToggleView*>(browseOverlay.rotateChrome()->hostingView().rootView())
+            static_cast<StickerBrowseToggleView*>(browseOverlay.rotateChrome()->hostWidget().rootView())
                 ->button();
         QCOMPARE(toggle->help(), QStringLiteral("Interact with the Content"));
         browse.session->setBrowsingContent(true);
@@ -503,14 +503,14 @@ private slots:
     void copyAndCloseReadTheSameInEveryLanguage() {
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::file);
-        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostWidget().rootView());
         QCOMPARE(actions->copyButton()->help(), QStringLiteral("Copy"));
         QCOMPARE(actions->closeButton()->help(), QStringLiteral("Close"));
         QCOMPARE(actions->editButton()->help(), QStringLiteral("Edit in Place"));
         ChromeFixture bare;
         auto& noEdit = bare.build(ChromeKind::file, false);
-        QVERIFY(!static_cast<StickerActionsView*>(noEdit.actionsChrome()->hostingView().rootView())
-                     ->editButton());
+        QVERIFY(
+            !static_cast<StickerActionsView*>(noEdit.actionsChrome()->hostWidget().rootView())->editButton());
         QCOMPARE(noEdit.actionsChrome()->fittingSize(), QSizeF(57, 32));
     }
 
@@ -519,8 +519,8 @@ private slots:
         auto& overlay = f.build(ChromeKind::text);
         overlay.show(f.sticker->frame(), *f.sticker);
         auto* centre =
-            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
-        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostWidget().rootView());
+        auto* actions = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostWidget().rootView());
         auto* toggle = static_cast<StickerChromeIconButtonView*>(actions->fontSizeToggle());
         QVERIFY(!centre->fontSizeControl()->isVisibleTo(centre));
         QVERIFY(centre->opacityControl()->isVisibleTo(centre));
@@ -558,7 +558,7 @@ private slots:
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::text);
         auto* centre =
-            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostingView().rootView());
+            static_cast<StickerTextCenterControlView*>(overlay.fontSizeChrome()->hostWidget().rootView());
         StickerChromeSlider* opacity = centre->opacityControl()->slider();
         // The knob's travel: 6 points in from each end of the 84-point slider.
         mouse(opacity, QEvent::MouseButtonPress, QPointF(6 + 72 * 0.25, 10));
@@ -583,8 +583,7 @@ private slots:
     void videoTransportDrivesThePlayback() {
         ChromeFixture f;
         auto& overlay = f.build(ChromeKind::video);
-        auto* video =
-            static_cast<StickerVideoControlsView*>(overlay.rotateChrome()->hostingView().rootView());
+        auto* video = static_cast<StickerVideoControlsView*>(overlay.rotateChrome()->hostWidget().rootView());
         QCOMPARE(video->valueLabel()->text(), QStringLiteral("0:00"));
         QCOMPARE(video->playButton()->help(), QStringLiteral("Play Video"));
         click(video->playButton());

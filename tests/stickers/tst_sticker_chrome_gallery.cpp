@@ -141,9 +141,9 @@ private slots:
             if (!panel)
                 continue;
             QVERIFY(panel->isOnScreen());
-            QCOMPARE(panel->hostingView().size(), panel->frame().size().toSize());
-            panel->hostingView().render(&painter, toImage(panel->frame()).topLeft().toPoint(), QRegion(),
-                                        QWidget::DrawChildren);
+            QCOMPARE(panel->hostWidget().size(), panel->frame().size().toSize());
+            panel->hostWidget().render(&painter, toImage(panel->frame()).topLeft().toPoint(), QRegion(),
+                                       QWidget::DrawChildren);
         }
         painter.end();
         const QString path =

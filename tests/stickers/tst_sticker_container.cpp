@@ -371,9 +371,9 @@ void TestStickerContainer::browsingOpensTheStickerPanelsKeyGate() {
     platform.install();
     StickerPanel panel(*platform.panelWindows, *platform.screens, QRectF(100, 300, 300, 200));
     auto* container = new StickerBrowseContainer(new QPlainTextEdit, *platform.scheduler, *platform.screens);
-    panel.hostingView().setRootView(container);
+    panel.hostWidget().setRootView(container);
     // Shown without focus: the gate is closed until the user acts.
-    panel.suppressPassiveKeyRestoration();
+    panel.suppressPassiveFocusRestoration();
     panel.showInFront();
     QVERIFY(!panel.takesFocus());
     const int activations = platform.panelWindows->activationCount(panel);

@@ -116,11 +116,11 @@ void TestStickerEditInPlace::onlyStillPicturesAreEdited() {
         stickers.installed = nullptr;
     const QUuid id = stickers.manager().pin(payload, nullptr, true, std::nullopt, 0);
     StickerWindowController& controller = stickers.controller(id);
-    QWidget* content = controller.panel().hostingView().rootView();
+    QWidget* content = controller.panel().hostWidget().rootView();
     controller.beginEditing();
     QCOMPARE(controller.isEditing(), edits);
     QCOMPARE(controller.editCanvas() != nullptr, edits);
-    QCOMPARE(controller.panel().hostingView().rootView() == content, !edits);
+    QCOMPARE(controller.panel().hostWidget().rootView() == content, !edits);
     // A second begin changes nothing.
     controller.beginEditing();
     QCOMPARE(controller.isEditing(), edits);
@@ -150,7 +150,7 @@ void TestStickerEditInPlace::editShowsThePictureAsDisplayed() {
     QVERIFY(document.elements.isEmpty());
     QVERIFY(!controller.editController()->allowsCropTool);
     QVERIFY(controller.editCanvas()->isCropRegionMode());
-    QCOMPARE(controller.panel().hostingView().rootView(), controller.editCanvas());
+    QCOMPARE(controller.panel().hostWidget().rootView(), controller.editCanvas());
     // The frame stays; a fully transparent sticker takes the pointer; the chrome is gone;
     // the sticker may take the keyboard.
     QCOMPARE(controller.panel().frame(), frame);
@@ -203,7 +203,7 @@ void TestStickerEditInPlace::pinAfterCropKeepsScaleAndTopLeft() {
     QCOMPARE(edited->title, QStringLiteral("Capture"));
     // The sticker shows its content again, and copies the edited picture.
     QVERIFY(controller.contentView());
-    QCOMPARE(controller.panel().hostingView().rootView(), controller.contentView());
+    QCOMPARE(controller.panel().hostWidget().rootView(), controller.contentView());
     QCOMPARE(controller.contentActions().payload(), controller.payload());
 }
 

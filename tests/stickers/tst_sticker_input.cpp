@@ -311,7 +311,7 @@ private slots:
         {
             // Only the key sticker answers.
             InputFixture f("image");
-            f.panel->suppressPassiveKeyRestoration();
+            f.panel->suppressPassiveFocusRestoration();
             QWidget other;
             other.show();
             other.activateWindow();

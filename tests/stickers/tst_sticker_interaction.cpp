@@ -26,7 +26,7 @@ namespace {
 struct LayerFixture : Fixture {
     LayerFixture() {
         layer = new StickerInputLayer(screens);
-        panel->hostingView().setRootView(layer);
+        panel->hostWidget().setRootView(layer);
         layer->onResizeEdge = [this](const QRectF& start, StickerResizeEdge edge, const QPointF& from,
                                      const QPointF& to) {
             ++resizeCalls;
@@ -112,7 +112,7 @@ private slots:
         // Past the screen's edge.
         f.drag(QPointF(150, 75), QPointF(-200, -500));
         QCOMPARE(f.panel->frame(), QRectF(-70, 680, 300, 150));
-        // A press on the sticker opens its key gate and makes it key.
+        // A press on the sticker opens its focus gate and focuses it.
         QVERIFY(f.panel->takesFocus());
         QVERIFY(f.panel->isFocusedWindow());
     }
@@ -194,7 +194,7 @@ private slots:
 
     void rightClickOpensTheGateAndReports() {
         LayerFixture f;
-        f.panel->suppressPassiveKeyRestoration();
+        f.panel->suppressPassiveFocusRestoration();
         QVERIFY(!f.panel->takesFocus());
         f.send(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(110, 570), Qt::RightButton,
                Qt::RightButton);
@@ -235,7 +235,7 @@ private slots:
         auto* layer = new StickerInputLayer(f.screens, content);
         layer->setGeometry(0, 0, 300, 150);
         layer->raise();
-        f.panel->hostingView().setRootView(content);
+        f.panel->hostWidget().setRootView(content);
         area->verticalScrollBar()->setValue(500);
         QWheelEvent down(QPointF(150, 75), QPointF(250, 625), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);

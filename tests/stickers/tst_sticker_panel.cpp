@@ -1,4 +1,4 @@
-// The sticker window on the toolkit alone: its exact frame, its key-focus gate, what shows
+// The sticker window on the toolkit alone: its exact frame, its focus gate, what shows
 // and what takes the pointer at each opacity with and without a compositing manager, its
 // level with the panels it owns, and the hosting view that fills it.
 #include "platform/fake/FakePanelWindows.h"
@@ -82,9 +82,9 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(panel->windowType(), Qt::Tool);
         QVERIFY(!panel->testAttribute(Qt::WA_QuitOnClose));
-        QCOMPARE(panel->hostingView().geometry(),
+        QCOMPARE(panel->hostWidget().geometry(),
                  QRect(panel->shadowMargin(), panel->shadowMargin(), int(kept.width()), int(kept.height())));
-        QCOMPARE(panel->hostingView().sizeHint(), kept.size().toSize());
+        QCOMPARE(panel->hostWidget().sizeHint(), kept.size().toSize());
     }
 
     void movesAndResizesOnScreen() {
@@ -98,8 +98,8 @@ private slots:
         QVERIFY(!changed.isEmpty());
         // The pointer's part follows the new size, and so does the content.
         QCOMPARE(fixture.windows.state(*panel)->inputShape, std::optional<QRegion>(QRect(14, 14, 500, 260)));
-        QCOMPARE(panel->hostingView().geometry(), QRect(14, 14, 500, 260));
-        QCOMPARE(panel->hostingView().sizeHint(), QSize(500, 260));
+        QCOMPARE(panel->hostWidget().geometry(), QRect(14, 14, 500, 260));
+        QCOMPARE(panel->hostWidget().sizeHint(), QSize(500, 260));
         panel->setFrameOrigin(QPointF(40, 30));
         QCOMPARE(panel->frame(), QRectF(40, 30, 500, 260));
     }
@@ -147,11 +147,11 @@ private slots:
         QVERIFY(panel->takesFocus());
         QVERIFY(!panel->canBecomeMain());
         // Closing only while visible leaves an invisible sticker's gate alone.
-        panel->suppressPassiveKeyRestoration(false);
+        panel->suppressPassiveFocusRestoration(false);
         QVERIFY(panel->takesFocus());
-        panel->suppressPassiveKeyRestoration(true);
+        panel->suppressPassiveFocusRestoration(true);
         QVERIFY(!panel->takesFocus());
-        QVERIFY(panel->keyFocusGate().suppressesPassiveKeyRestoration);
+        QVERIFY(panel->focusGate().suppressesPassiveFocusRestoration);
         QVERIFY(!fixture.windows.state(*panel)->acceptsFocus);
 
         // Shown with initial key, a closed gate stays closed and nothing asks for the keyboard.
@@ -186,17 +186,17 @@ private slots:
         Fixture fixture;
         auto panel = fixture.panel();
         auto* content = new QWidget;
-        panel->hostingView().setRootView(content);
+        panel->hostWidget().setRootView(content);
         auto* inner = new QWidget(content);
-        panel->suppressPassiveKeyRestoration();
+        panel->suppressPassiveFocusRestoration();
         QWidget elsewhere;
         elsewhere.show();
         elsewhere.activateWindow();
         QTRY_VERIFY(elsewhere.isActiveWindow());
-        StickerPanel::allowUserInitiatedKeyIfNeeded(&elsewhere);
-        StickerPanel::allowUserInitiatedKeyIfNeeded(nullptr);
+        StickerPanel::allowUserInitiatedFocusIfNeeded(&elsewhere);
+        StickerPanel::allowUserInitiatedFocusIfNeeded(nullptr);
         QVERIFY(!panel->takesFocus());
-        StickerPanel::allowUserInitiatedKeyIfNeeded(inner);
+        StickerPanel::allowUserInitiatedFocusIfNeeded(inner);
         QVERIFY(panel->takesFocus());
         panel->activateInFront();
         QCOMPARE(fixture.windows.activationCount(*panel), 1);
@@ -229,9 +229,9 @@ private slots:
         auto panel = fixture.panel(QRectF(100, 200, 300, 150));
         panel->setContentOpacity(opacity);
         QCOMPARE(panel->contentOpacity(), opacity);
-        QCOMPARE(panel->hostingView().contentOpacity(), drawnOpacity);
+        QCOMPARE(panel->hostWidget().contentOpacity(), drawnOpacity);
         // The layer that fades the content exists only while it is needed.
-        QCOMPARE(panel->hostingView().graphicsEffect() != nullptr, drawnOpacity < 1);
+        QCOMPARE(panel->hostWidget().graphicsEffect() != nullptr, drawnOpacity < 1);
 
         const PanelWindowState* state = fixture.windows.state(*panel);
         if (fullyShown) {
@@ -253,8 +253,8 @@ private slots:
 
         // Back to opaque: everything as at the start.
         panel->setContentOpacity(1);
-        QCOMPARE(panel->hostingView().contentOpacity(), 1.0);
-        QVERIFY(!panel->hostingView().graphicsEffect());
+        QCOMPARE(panel->hostWidget().contentOpacity(), 1.0);
+        QVERIFY(!panel->hostWidget().graphicsEffect());
         QCOMPARE(state->visibleShape.has_value(), !compositing);
         if (!compositing)
             QVERIFY(!state->visibleShape->isEmpty());
@@ -370,17 +370,17 @@ private slots:
         auto panel = fixture.panel(QRectF(100, 200, 300, 150));
         QPointer<QWidget> first = new QWidget;
         first->resize(10, 10);
-        panel->hostingView().setRootView(first);
+        panel->hostWidget().setRootView(first);
         QCOMPARE(first->geometry(), QRect(0, 0, 300, 150));
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         panel->setFrame(QRectF(100, 200, 420, 90));
         QCOMPARE(first->geometry(), QRect(0, 0, 420, 90));
-        QCOMPARE(panel->hostingView().sizeHint(), QSize(420, 90));
+        QCOMPARE(panel->hostWidget().sizeHint(), QSize(420, 90));
 
         // A new content view replaces the old one.
         auto* second = new QWidget;
-        panel->hostingView().setRootView(second);
+        panel->hostWidget().setRootView(second);
         QVERIFY(!first);
         QCOMPARE(second->geometry(), QRect(0, 0, 420, 90));
 

@@ -1,6 +1,6 @@
 // The sticker's stateless rules: the two stored preferences, the opacity and font ranges,
 // transparency, the geometry of anchored scaling, viewports, edge hit tests and resizing,
-// the chrome row, the first fit of a picture, and the context-menu and key-focus model.
+// the chrome row, the first fit of a picture, and the context-menu and focus model.
 // Screen rectangles are y-up: QRectF(x, y, w, h) has its top edge at y + h.
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "shared/localization/Localization.h"
@@ -464,15 +464,15 @@ void TestStickerRules::escapeFocusGateAndVisibility() {
 
     StickerFocusGate gate;
     QVERIFY(gate.takesFocus());
-    gate.suppressPassiveKeyRestoration(false);
+    gate.suppressPassiveFocusRestoration(false);
     QVERIFY(gate.takesFocus());
-    gate.suppressPassiveKeyRestoration(true);
+    gate.suppressPassiveFocusRestoration(true);
     QVERIFY(!gate.takesFocus());
-    gate.suppressPassiveKeyRestoration(false);
+    gate.suppressPassiveFocusRestoration(false);
     QVERIFY(!gate.takesFocus());
-    gate.allowUserInitiatedKey();
+    gate.allowUserInitiatedFocus();
     QVERIFY(gate.takesFocus());
-    gate.suppressPassiveKeyRestoration();
+    gate.suppressPassiveFocusRestoration();
     QVERIFY(!gate.takesFocus());
 
     using State = StickerVisibilityState;

@@ -232,7 +232,7 @@ void TestStickerWindow::sessionFollowsThePayloadKind() {
     QCOMPARE(controller.session().minimumResizeSize, minimumSize);
     QCOMPARE(controller.session().isTextSticker(), payload.text() != nullptr);
     QCOMPARE(controller.contentView()->kind(), payload.kind());
-    QCOMPARE(controller.panel().hostingView().rootView(), static_cast<QWidget*>(controller.contentView()));
+    QCOMPARE(controller.panel().hostWidget().rootView(), static_cast<QWidget*>(controller.contentView()));
 }
 
 void TestStickerWindow::opacityAndShadowFromSettingsAndPin_data() {

@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
             frame.setPalette(presenter.window()->palette());
             frame.setAutoFillBackground(true);
             auto* layout = new QVBoxLayout(&frame);
-            layout->addWidget(new EffectColorSwatches(RecordingEffectColor::blue, {}));
+            layout->addWidget(new EffectColorSwatches(EffectColor::blue, {}));
             frame.adjustSize();
             frame.show();
             ok &= save(&frame, QStringLiteral("%1/%2-swatches.png").arg(folder, theme));

@@ -62,8 +62,8 @@ void StickerRoute::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
     const bool anchorVisible = anchor && anchor->isVisible();
     for (qsizetype i = 0; i < payloads.size(); ++i) {
         // Only the last sticker may take the keyboard, and only from a hidden anchor.
-        const bool mayTakeKey = i == payloads.size() - 1 && !anchorVisible;
-        stickers_->pin(payloads[i], anchor, mayTakeKey, std::nullopt, cascadeStep * double(i));
+        const bool mayTakeFocus = i == payloads.size() - 1 && !anchorVisible;
+        stickers_->pin(payloads[i], anchor, mayTakeFocus, std::nullopt, cascadeStep * double(i));
     }
     if (notifyHost)
         if (CaptureHost* stillLiving = host_())

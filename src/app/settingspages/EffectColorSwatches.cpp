@@ -1,6 +1,6 @@
 #include "app/settingspages/EffectColorSwatches.h"
 
-#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/EffectColor.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 
@@ -12,7 +12,7 @@ constexpr double swatchDiameter = 18;
 constexpr double ringDiameter = 24;
 } // namespace
 
-EffectColorSwatch::EffectColorSwatch(RecordingEffectColor color, QWidget* parent)
+EffectColorSwatch::EffectColorSwatch(EffectColor color, QWidget* parent)
     : QAbstractButton(parent), color_(color) {
     setCursor(Qt::PointingHandCursor);
     const QString raw = toRawValue(color);
@@ -37,7 +37,7 @@ void EffectColorSwatch::paintEvent(QPaintEvent*) {
     const QRectF swatch(centre.x() - swatchDiameter / 2, centre.y() - swatchDiameter / 2, swatchDiameter,
                         swatchDiameter);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(RecordingEffectColors::color(color_));
+    painter.setBrush(EffectColors::color(color_));
     painter.drawEllipse(swatch);
     QColor outline = palette().color(QPalette::WindowText);
     outline.setAlphaF(outlineOpacity());
@@ -50,14 +50,14 @@ void EffectColorSwatch::paintEvent(QPaintEvent*) {
     }
 }
 
-EffectColorSwatches::EffectColorSwatches(RecordingEffectColor initial,
-                                         std::function<void(RecordingEffectColor)> store, QWidget* parent)
+EffectColorSwatches::EffectColorSwatches(EffectColor initial, std::function<void(EffectColor)> store,
+                                         QWidget* parent)
     : QWidget(parent), selection_(initial), store_(std::move(store)) {
     auto* line = new QHBoxLayout(this);
     // The ring reaches 3 beyond each swatch; the cells leave that room.
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
-    for (RecordingEffectColor color : allCases<RecordingEffectColor>()) {
+    for (EffectColor color : allCases<EffectColor>()) {
         auto* swatch = new EffectColorSwatch(color, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, color] { select(color); });
         line->addWidget(swatch, 0, Qt::AlignVCenter);
@@ -68,20 +68,17 @@ EffectColorSwatches::EffectColorSwatches(RecordingEffectColor initial,
 
 EffectColorSwatches* EffectColorSwatches::forRecording(QWidget* parent) {
     return new EffectColorSwatches(
-        RecordingEffectColors::current(Platform::preferencesStore()),
-        [](RecordingEffectColor color) {
-            RecordingEffectColors::setCurrent(color, Platform::preferencesStore());
-        },
-        parent);
+        EffectColors::current(Platform::preferencesStore()),
+        [](EffectColor color) { EffectColors::setCurrent(color, Platform::preferencesStore()); }, parent);
 }
 
-void EffectColorSwatches::setSelection(RecordingEffectColor color) {
+void EffectColorSwatches::setSelection(EffectColor color) {
     selection_ = color;
     for (EffectColorSwatch* swatch : swatches_)
         swatch->setRinged(swatch->color() == color);
 }
 
-void EffectColorSwatches::select(RecordingEffectColor color) {
+void EffectColorSwatches::select(EffectColor color) {
     setSelection(color);
     if (store_)
         store_(color);

@@ -12,10 +12,10 @@
 class EffectColorSwatch : public QAbstractButton {
     Q_OBJECT
 public:
-    EffectColorSwatch(RecordingEffectColor color, QWidget* parent = nullptr);
-    RecordingEffectColor color() const { return color_; }
+    EffectColorSwatch(EffectColor color, QWidget* parent = nullptr);
+    EffectColor color() const { return color_; }
     // The outline's opacity: stronger on white, which would vanish otherwise.
-    double outlineOpacity() const { return color_ == RecordingEffectColor::white ? 0.25 : 0.12; }
+    double outlineOpacity() const { return color_ == EffectColor::white ? 0.25 : 0.12; }
     void setRinged(bool ringed);
     bool isRinged() const { return ringed_; }
     QSize sizeHint() const override { return {24, 24}; }
@@ -25,7 +25,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 
 private:
-    RecordingEffectColor color_;
+    EffectColor color_;
     bool ringed_ = false;
 };
 
@@ -33,20 +33,20 @@ class EffectColorSwatches : public QWidget {
     Q_OBJECT
 public:
     // `store` runs on every click, the same colour again included.
-    EffectColorSwatches(RecordingEffectColor initial, std::function<void(RecordingEffectColor)> store,
+    EffectColorSwatches(EffectColor initial, std::function<void(EffectColor)> store,
                         QWidget* parent = nullptr);
     // The recording effects' strip over the standard store.
     static EffectColorSwatches* forRecording(QWidget* parent = nullptr);
 
-    RecordingEffectColor selection() const { return selection_; }
+    EffectColor selection() const { return selection_; }
     // Rings the colour without storing it (a page reading its value again).
-    void setSelection(RecordingEffectColor color);
+    void setSelection(EffectColor color);
     const QList<EffectColorSwatch*>& swatches() const { return swatches_; }
 
 private:
-    void select(RecordingEffectColor color);
+    void select(EffectColor color);
 
-    RecordingEffectColor selection_;
-    std::function<void(RecordingEffectColor)> store_;
+    EffectColor selection_;
+    std::function<void(EffectColor)> store_;
     QList<EffectColorSwatch*> swatches_;
 };

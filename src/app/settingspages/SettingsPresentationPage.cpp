@@ -204,7 +204,7 @@ void SettingsPresentationPage::buildEffects() {
                                             L(QStringLiteral("present.settings.effects.desc"))));
     effects_->addRow(new SettingsRowDivider);
 
-    swatches_ = new EffectColorSwatches(RecordingEffectColor::yellow, [this](RecordingEffectColor color) {
+    swatches_ = new EffectColorSwatches(EffectColor::yellow, [this](EffectColor color) {
         PresentationPreferences::setEffectColor(color, Platform::preferencesStore());
         controller_.settingsDidChange();
     });

@@ -5,7 +5,7 @@
 #include "app/settingspages/EffectColorSwatches.h"
 #include "app/settingspages/LiveSpotlightRadiusSlider.h"
 #include "app/settingspages/SettingsPermissionBanner.h"
-#include "onscreen/RecordingEffectColor.h"
+#include "onscreen/EffectColor.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 #include "recording/onscreen/RecordingEffectsController.h"
@@ -278,7 +278,7 @@ void SettingsRecordingPage::reloadStoredChoices() {
     format_->refresh();
     for (SettingsCheckbox* box : effects_)
         box->refresh();
-    swatches_->setSelection(RecordingEffectColors::current(defaults()));
+    swatches_->setSelection(EffectColors::current(defaults()));
     radius_->reload();
 }
 

@@ -52,8 +52,8 @@ public:
     // Longest wait for the pointer's display before the overlays go up.
     static constexpr int earlyFreezeDeadlineMilliseconds =
         RegionScreenshotFreezer::earlyFreezeDeadlineMilliseconds;
-    // Key focus comes at the latest this long after the overlays went up.
-    static constexpr double keyFocusFallbackSeconds = RegionScreenshotPresenter::keyFocusFallbackSeconds;
+    // Focus comes at the latest this long after the overlays went up.
+    static constexpr double focusFallbackSeconds = RegionScreenshotPresenter::focusFallbackSeconds;
     // Another program's grab (an open menu) is tried again this often, for this long.
     static constexpr double grabRetrySeconds = RegionScreenshotPresenter::grabRetrySeconds;
     static constexpr double grabRetryLimitSeconds = RegionScreenshotPresenter::grabRetryLimitSeconds;
@@ -109,7 +109,7 @@ public:
     // Keeps only this overlay window (the one being annotated); the others close.
     void keepOnly(OverlayWindow* window) { presenter_->keepOnly(window); }
     // Gives focus and grabs to the frozen overlay under the pointer, else the first frozen one.
-    void grantKeyFocus() { presenter_->grantKeyFocus(); }
+    void grantFocus() { presenter_->grantFocus(); }
     // Focus follows the pointer onto frozen overlays; hover and element mode follow the
     // pointer and Ctrl on overlays still selecting.
     void routeCursorAcrossScreens(Qt::KeyboardModifiers modifiers) {

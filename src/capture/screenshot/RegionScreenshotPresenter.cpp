@@ -70,7 +70,7 @@ RegionScreenshotPresenter::RegionScreenshotPresenter(const CaptureContext& conte
 RegionScreenshotPresenter::~RegionScreenshotPresenter() {
     removeCursorRouting();
     grabRetry_.cancel();
-    keyFallback_.cancel();
+    focusFallback_.cancel();
     for (const Slot& slot : std::as_const(windows_))
         delete slot.window.data();
     for (const QPointer<OverlayWindow>& spare : std::as_const(spareWindows_))
@@ -169,7 +169,7 @@ void RegionScreenshotPresenter::present(Mode mode, const QHash<quint32, Captured
     if (menuPath) {
         OverlayWindow* key = pointerSlot ? pointerSlot->window.data() : windows_.first().window.data();
         if (key)
-            makeKey(key);
+            requestFocus(key);
     }
     for (const Slot& slot : std::as_const(windows_))
         if (slot.view)
@@ -185,7 +185,7 @@ void RegionScreenshotPresenter::present(Mode mode, const QHash<quint32, Captured
     // A frozen overlay on screen takes the keys at once: until it holds them, what the
     // user types goes to the window beneath it.
     if (!menuPath)
-        grantKeyFocus();
+        grantFocus();
 }
 
 void RegionScreenshotPresenter::report(const RegionScreenshotReport::Any& report, ReportHandler handler,
@@ -335,7 +335,7 @@ void RegionScreenshotPresenter::attachEarlyCapture(const CapturedDisplay& captur
     if (Slot* slot = slotOf(view->window()))
         showIfFrozen(*slot);
     if (!focusedWindow())
-        grantKeyFocus();
+        grantFocus();
 }
 
 void RegionScreenshotPresenter::attachCaptures(const QList<CapturedDisplay>& captures) {
@@ -417,21 +417,21 @@ void RegionScreenshotPresenter::raiseAndFocus() {
     for (const Slot& slot : std::as_const(windows_))
         if (slot.window && slot.window->isVisible())
             slot.window->raise();
-    grantKeyFocus();
+    grantFocus();
 }
 
 void RegionScreenshotPresenter::scheduleKeyFocusFallback(int generation) {
     QPointer<RegionScreenshotPresenter> self(this);
-    keyFallback_ = context_.scheduler.schedule(keyFocusFallbackSeconds, [self, generation] {
+    focusFallback_ = context_.scheduler.schedule(focusFallbackSeconds, [self, generation] {
         if (!self || !self->isCurrent(generation) || self->windows_.isEmpty() || self->focusedWindow())
             return;
         ScreenshotDiagnostics::log(
             QStringLiteral("freeze still pending after 2s — granting key focus early"));
-        self->grantKeyFocus();
+        self->grantFocus();
     });
 }
 
-void RegionScreenshotPresenter::grantKeyFocus() {
+void RegionScreenshotPresenter::grantFocus() {
     if (sessionFinished_ || windows_.isEmpty())
         return;
     const QPointF mouse = pointer();
@@ -451,10 +451,10 @@ void RegionScreenshotPresenter::grantKeyFocus() {
     if (!chosen)
         return;
     chosen->raise();
-    makeKey(chosen);
+    requestFocus(chosen);
 }
 
-void RegionScreenshotPresenter::makeKey(OverlayWindow* window) {
+void RegionScreenshotPresenter::requestFocus(OverlayWindow* window) {
     grabRetry_.cancel();
     Slot* slot = slotOf(window);
     if (!slot || sessionFinished_)
@@ -483,7 +483,7 @@ void RegionScreenshotPresenter::makeKey(OverlayWindow* window) {
         const int gen = sessionGeneration_;
         grabRetry_ = scheduler.schedule(grabRetrySeconds, [self, weakWindow, gen] {
             if (self && weakWindow && self->isCurrent(gen))
-                self->makeKey(weakWindow);
+                self->requestFocus(weakWindow);
         });
         return;
     }
@@ -544,8 +544,8 @@ void RegionScreenshotPresenter::routeCursorAcrossScreens(Qt::KeyboardModifiers m
     if (const Slot* under = slotContaining(mouse))
         if (under->window && under->view && under->view->hasFrozenBitmap() &&
             focusedWindow() != under->window)
-            makeKey(under->window);
-    // makeKey may end the session (grabs failing for good).
+            requestFocus(under->window);
+    // requestFocus may end the session (grabs failing for good).
     const QList<Slot> current = windows_;
     for (const Slot& slot : current) {
         ScreenshotOverlayView* view = slot.view;
@@ -588,7 +588,7 @@ void RegionScreenshotPresenter::keepOnly(OverlayWindow* window) {
     windows_ = kept;
     // The grabs may have gone with a closed window; the annotated one holds them now.
     if (focusedWindow() != window && window->isVisible())
-        makeKey(window);
+        requestFocus(window);
 }
 
 void RegionScreenshotPresenter::dismiss() {
@@ -601,7 +601,7 @@ void RegionScreenshotPresenter::dismiss() {
     onReport_ = nullptr;
     removeCursorRouting();
     grabRetry_.cancel();
-    keyFallback_.cancel();
+    focusFallback_.cancel();
     grabRetryDeadline_.reset();
     context_.services.windowFocusGrab().release();
     focusedWindow_ = nullptr;

@@ -33,7 +33,7 @@ public:
     // Where a session's report goes; the session ends (its overlays closed) before it is called.
     using ReportHandler = std::function<void(const RegionScreenshotReport::Any&)>;
 
-    static constexpr double keyFocusFallbackSeconds = 2.0;
+    static constexpr double focusFallbackSeconds = 2.0;
     static constexpr double grabRetrySeconds = 0.05;
     static constexpr double grabRetryLimitSeconds = 3.0;
     static constexpr double failureToastSeconds = 1.6;
@@ -52,7 +52,7 @@ public:
                  const QList<WindowListEntry>& list, ReportHandler onReport);
     // Ends the session as cancelled (nothing froze, the grabs failed): overlays closed first.
     void cancel();
-    // Key focus comes at the latest keyFocusFallbackSeconds after the overlays of this
+    // Focus comes at the latest focusFallbackSeconds after the overlays of this
     // session went up.
     void scheduleKeyFocusFallback(int generation);
 
@@ -68,7 +68,7 @@ public:
     void dismiss();
     void prepareWindows();
     void keepOnly(OverlayWindow* window);
-    void grantKeyFocus();
+    void grantFocus();
     // The frozen overlays come in front again and one takes the keys.
     void raiseAndFocus();
     void routeCursorAcrossScreens(Qt::KeyboardModifiers modifiers);
@@ -98,7 +98,7 @@ private:
                 const std::function<void()>& before = {});
     void wireReports(ScreenshotOverlayView* view, OverlayWindow* window);
     void showIfFrozen(Slot& slot);
-    void makeKey(OverlayWindow* window);
+    void requestFocus(OverlayWindow* window);
     void grabsFailed();
     void installCursorRouting();
     void removeCursorRouting();
@@ -123,7 +123,7 @@ private:
     int sessionGeneration_ = 0;
     ReportHandler onReport_;
     QPointer<OverlayWindow> focusedWindow_;
-    ScheduledWork keyFallback_;
+    ScheduledWork focusFallback_;
     ScheduledWork grabRetry_;
     std::optional<double> grabRetryDeadline_;
 };

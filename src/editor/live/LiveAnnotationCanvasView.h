@@ -3,7 +3,7 @@
 // editing session of its own (the document at scale 1 on a transparent base, its undo
 // history and the selection, as the editor window keeps them), the current tool, colour
 // and sizes, the state of the running pointer gesture, fading ink and the laser. Hosts put
-// it into a keyable overlay panel.
+// it into a focusable overlay panel.
 //
 // Two point systems meet here. Widget points are Qt's (origin top left, y down) and equal
 // the document's image points, so elements, marquees and the drag points need no mapping.

@@ -184,7 +184,7 @@ void LiveAnnotationCanvasView::installTextField(double fontSize, const RGBAColor
     // The panel takes the keyboard above other programs (when its host allows it); the
     // field then has the keys within it.
     if (FocusableOverlayPanel* panel = panelOf(*this))
-        panel->makeKey();
+        panel->requestFocus();
     field->setFocus(Qt::OtherFocusReason);
     editor->setFocus(Qt::OtherFocusReason);
     // Like any field taking the keyboard, it starts with its whole text selected.

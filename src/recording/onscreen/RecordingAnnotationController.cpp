@@ -2,7 +2,7 @@
 
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/LiveAnnotationToolbar.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"
@@ -73,16 +73,16 @@ void RecordingAnnotationController::applyInteractivity() {
         canvas_->unsetCursor();
         // Holding the keyboard here comes with a grab of the pointer: clicks would never
         // reach the programs below again.
-        if (overlay_->isKey())
+        if (overlay_->holdsFocus())
             overlay_->releaseFocus();
     }
 }
 
-void RecordingAnnotationController::setMode(Mode mode) {
+void RecordingAnnotationController::setMode(LiveDrawing mode) {
     if (!overlay_ || mode == mode_)
         return;
     mode_ = mode;
-    if (mode == Mode::off && canvas_)
+    if (mode == LiveDrawing::off && canvas_)
         canvas_->clearSelection();
     updateToolbar();
     applyInteractivity();
@@ -90,10 +90,10 @@ void RecordingAnnotationController::setMode(Mode mode) {
         onModeChange();
 }
 
-void RecordingAnnotationController::toggleLocked() {
+void RecordingAnnotationController::toggleLatched() {
     if (isSuspended_)
         return;
-    setMode(mode_ == Mode::locked ? Mode::off : Mode::locked);
+    setMode(mode_ == LiveDrawing::latched ? LiveDrawing::off : LiveDrawing::latched);
 }
 
 void RecordingAnnotationController::setSuspended(bool suspended) {
@@ -101,7 +101,7 @@ void RecordingAnnotationController::setSuspended(bool suspended) {
         return;
     isSuspended_ = suspended;
     if (suspended)
-        setMode(Mode::off);
+        setMode(LiveDrawing::off);
     if (onModeChange)
         onModeChange();
 }
@@ -122,32 +122,14 @@ bool RecordingAnnotationController::isLive() const {
     return canvas_ != nullptr;
 }
 
-LiveInkInput::Drawing RecordingAnnotationController::drawing() const {
-    switch (mode_) {
-    case Mode::off:
-        return LiveInkInput::Drawing::off;
-    case Mode::transient:
-        return LiveInkInput::Drawing::held;
-    case Mode::locked:
-        return LiveInkInput::Drawing::latched;
-    }
-    return LiveInkInput::Drawing::off;
+LiveDrawing RecordingAnnotationController::drawing() const {
+    return mode_;
 }
 
-void RecordingAnnotationController::setDrawing(LiveInkInput::Drawing drawing) {
-    switch (drawing) {
-    case LiveInkInput::Drawing::off:
-        setMode(Mode::off);
-        return;
-    case LiveInkInput::Drawing::held:
-        setMode(Mode::transient);
-        if (canvas_)
-            canvas_->setCursor(Qt::CrossCursor);
-        return;
-    case LiveInkInput::Drawing::latched:
-        setMode(Mode::locked);
-        return;
-    }
+void RecordingAnnotationController::setDrawing(LiveDrawing drawing) {
+    setMode(drawing);
+    if (drawing == LiveDrawing::held && canvas_)
+        canvas_->setCursor(Qt::CrossCursor);
 }
 
 QList<LiveAnnotationCanvasView*> RecordingAnnotationController::canvases() const {
@@ -231,7 +213,7 @@ std::optional<QRectF> RecordingAnnotationController::hudFrame() const {
 }
 
 void RecordingAnnotationController::updateToolbar() {
-    if (mode_ == Mode::off) {
+    if (mode_ == LiveDrawing::off) {
         // Typing ends with drawing.
         if (canvas_ && canvas_->isEditingText())
             canvas_->tearDownTextField();
@@ -250,10 +232,10 @@ void RecordingAnnotationController::updateToolbar() {
         reference = *frame;
     else if (overlay_)
         reference = services_.screens.fromQt(QRectF(overlay_->geometry()));
-    toolbar_ = std::make_unique<RecordingAnnotationToolbar>(
-        services_.windows, services_.screens, services_.chrome, overlay_.data(), services_.tooltip);
+    toolbar_ = std::make_unique<LiveAnnotationToolbar>(services_.windows, services_.screens, services_.chrome,
+                                                       overlay_.data(), services_.tooltip);
     const QPointer<RecordingAnnotationController> self(this);
-    RecordingAnnotationToolbar::Actions actions;
+    LiveAnnotationToolbar::Actions actions;
     actions.onSelectTool = [self](LiveAnnotationTool tool) {
         if (self)
             self->selectTool(tool);
@@ -303,12 +285,12 @@ void RecordingAnnotationController::close() {
         panel->deleteLater();
     }
     overlayWindowID_.reset();
-    mode_ = Mode::off;
+    mode_ = LiveDrawing::off;
 }
 
 std::optional<LiveContextMenuEnvironment>
 RecordingAnnotationController::contextMenuEnvironment(LiveAnnotationCanvasView&) {
-    if (mode_ == Mode::off)
+    if (mode_ == LiveDrawing::off)
         return std::nullopt;
     LiveContextMenuEnvironment environment;
     environment.tools = LiveAnnotationTools::recordingTools();

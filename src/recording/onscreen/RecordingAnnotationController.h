@@ -2,8 +2,8 @@
 // Drawing over a running recording: a transparent overlay exactly over the recorded region
 // (the recording captures it) with a live ink canvas, the small drawing toolbar and the
 // shared tool, colour and board. The overlay lets every click through to the programs below
-// until drawing starts: while the draw modifier is held (transient) or after the heads-up
-// bar's drawing button (locked). The live ink input hears the draw modifier and gives the
+// until drawing starts: while the draw modifier is held, or latched by the heads-up
+// bar's drawing button. The live ink input hears the draw modifier and gives the
 // drawing its shortcuts; the last tool used is remembered, so that clearing returns to it.
 #include "annotation/RGBAColor.h"
 #include "editor/live/LiveAnnotationTool.h"
@@ -29,7 +29,7 @@ class FocusableOverlayPanel;
 class LiveAnnotationCanvasView;
 class LiveAnnotationToolbarModel;
 class PanelWindows;
-class RecordingAnnotationToolbar;
+class LiveAnnotationToolbar;
 class Screens;
 class WindowFocusGrab;
 
@@ -37,8 +37,6 @@ class RecordingAnnotationController final : public QObject,
                                             public LiveContextMenuHost,
                                             private LiveInkInput::Host {
 public:
-    enum class Mode { off, transient, locked };
-
     // What the controller works with; each outlives it.
     struct Services {
         Screens& screens;
@@ -64,7 +62,7 @@ public:
     void follow(const QRectF& regionRect);
     // Removes monitors, timer, text editing, toolbar and overlay; back to off, silently.
     void close();
-    void toggleLocked();
+    void toggleLatched();
     void setSuspended(bool suspended);
     void selectTool(LiveAnnotationTool tool);
     void selectColor(const RGBAColor& color);
@@ -78,8 +76,8 @@ public:
     void showBackdrop(LiveAnnotationBackdrop backdrop);
     bool hasStrokes() const;
 
-    Mode mode() const { return mode_; }
-    bool isLocked() const { return mode_ == Mode::locked; }
+    LiveDrawing mode() const { return mode_; }
+    bool isLatched() const { return mode_ == LiveDrawing::latched; }
     bool isSuspended() const { return isSuspended_; }
     std::optional<quint32> overlayWindowID() const { return overlayWindowID_; }
     // The modifier held to draw; none turns holding off. Set before prepare.
@@ -107,14 +105,14 @@ public:
     LiveAnnotationToolbarModel& toolbarModel() const { return *toolbarModel_; }
     FocusableOverlayPanel* overlay() const;
     LiveAnnotationCanvasView* canvas() const;
-    RecordingAnnotationToolbar* toolbar() const { return toolbar_.get(); }
+    LiveAnnotationToolbar* toolbar() const { return toolbar_.get(); }
     bool hasMonitors() const { return input_.hasMonitors(); }
     bool drawKeyHeld() const { return input_.isDrawKeyHeld(); }
     LiveAnnotationTool savedTool() const { return toolMemory_.saved(); }
     LiveAnnotationTool previousSavedTool() const { return toolMemory_.previous(); }
 
 private:
-    void setMode(Mode mode);
+    void setMode(LiveDrawing mode);
     void applyInteractivity();
     void updateToolbar();
     std::optional<QRectF> hudFrame() const;
@@ -122,8 +120,8 @@ private:
     // LiveInkInput::Host: the overlay's one canvas; holding draws unless suspended; the
     // offered effects' keys.
     bool isLive() const override;
-    LiveInkInput::Drawing drawing() const override;
-    void setDrawing(LiveInkInput::Drawing drawing) override;
+    LiveDrawing drawing() const override;
+    void setDrawing(LiveDrawing drawing) override;
     std::optional<ModifierFlags> drawKey() const override { return drawModifier; }
     bool acceptsHold() const override { return !isSuspended_; }
     QList<LiveAnnotationCanvasView*> canvases() const override;
@@ -134,9 +132,9 @@ private:
     Services services_;
     QPointer<FocusableOverlayPanel> overlay_;
     QPointer<LiveAnnotationCanvasView> canvas_;
-    std::unique_ptr<RecordingAnnotationToolbar> toolbar_;
+    std::unique_ptr<LiveAnnotationToolbar> toolbar_;
     std::unique_ptr<LiveAnnotationToolbarModel> toolbarModel_;
-    Mode mode_ = Mode::off;
+    LiveDrawing mode_ = LiveDrawing::off;
     bool isSuspended_ = false;
     LiveInkInput input_;
     std::optional<quint32> overlayWindowID_;

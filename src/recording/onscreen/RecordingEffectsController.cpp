@@ -1,8 +1,8 @@
 #include "recording/onscreen/RecordingEffectsController.h"
 
-#include "onscreen/RecordingEffectColor.h"
-#include "onscreen/RecordingEffectsView.h"
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/EffectColor.h"
+#include "onscreen/KeyDisplayTap.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"
@@ -113,7 +113,7 @@ FocusableOverlayPanel* RecordingEffectsController::overlay() const {
     return overlay_;
 }
 
-RecordingEffectsView* RecordingEffectsController::effectsView() const {
+PointerEffectsView* RecordingEffectsController::effectsView() const {
     return effectsView_;
 }
 
@@ -136,7 +136,7 @@ void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCame
     const QRect frame = services_.screens.toQt(regionRect).toAlignedRect();
     auto* panel = new FocusableOverlayPanel(frame, services_.windows, services_.focus);
     // Never the keyboard, never the pointer: the effects only paint.
-    panel->setAllowsKey(false);
+    panel->setTakesFocus(false);
     panel->setIgnoresMouseEvents(true);
     panel->setLevel(stage == RecordingCameraStage::recording ? WindowLevels::recordingEffects
                                                              : WindowLevels::regionOverlayPreview);
@@ -145,7 +145,7 @@ void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCame
     panel->addLayer(backdrop);
     auto* spotlight = new LiveSpotlightView();
     panel->addLayer(spotlight);
-    auto* effects = new RecordingEffectsView(services_.scheduler);
+    auto* effects = new PointerEffectsView(services_.scheduler);
     panel->setContentView(effects);
     overlay_ = panel;
     backdropView_ = backdrop;
@@ -161,7 +161,7 @@ void RecordingEffectsController::prepare(const QRectF& regionRect, RecordingCame
     options_ = {};
     for (Effect effect : running(stage))
         options_[effect] = services_.defaults.boolForKey(prefKey(effect));
-    effects->setHighlight(RecordingEffectColors::color(RecordingEffectColors::current(services_.defaults)));
+    effects->setHighlight(EffectColors::color(EffectColors::current(services_.defaults)));
     applySources();
     if (onOptionsChange)
         onOptionsChange();
@@ -213,9 +213,9 @@ void RecordingEffectsController::applySources() {
     // Keys.
     if (options_.keyDisplay) {
         if (!keyTap_ && !isPaused_) {
-            auto tap = std::make_unique<RecordingKeyDisplayTap>(services_.keys, services_.secureInput);
+            auto tap = std::make_unique<KeyDisplayTap>(services_.keys, services_.secureInput);
             const QPointer<RecordingEffectsController> self(this);
-            tap->onCombo = [self](const RecordingKeyDisplayTap::Combo& combo) {
+            tap->onCombo = [self](const KeyDisplayTap::Combo& combo) {
                 if (self && self->effectsView_)
                     self->effectsView_->showKeyCombo(combo.text, combo.isPlainChar, combo.inRun);
             };
@@ -364,8 +364,7 @@ void RecordingEffectsController::reloadSettings() {
     for (Effect effect : running(stage_))
         options_[effect] = services_.defaults.boolForKey(prefKey(effect));
     if (effectsView_)
-        effectsView_->setHighlight(
-            RecordingEffectColors::color(RecordingEffectColors::current(services_.defaults)));
+        effectsView_->setHighlight(EffectColors::color(EffectColors::current(services_.defaults)));
     applySources();
 }
 

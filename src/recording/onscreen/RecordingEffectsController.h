@@ -29,8 +29,8 @@ class LiveSpotlightView;
 class PanelWindows;
 class PreferencesStore;
 class QMenu;
-class RecordingEffectsView;
-class RecordingKeyDisplayTap;
+class PointerEffectsView;
+class KeyDisplayTap;
 class Screens;
 class SecureInputFocus;
 class WindowFocusGrab;
@@ -126,12 +126,12 @@ public:
 
     // What is up now, for the owner and tests.
     FocusableOverlayPanel* overlay() const;
-    RecordingEffectsView* effectsView() const;
+    PointerEffectsView* effectsView() const;
     LiveSpotlightView* spotlightView() const;
     LiveBackdropView* backdropView() const;
     bool isFollowing() const { return followTimer_.isValid() && !followTimer_.isCancelled(); }
     bool hasClickMonitors() const { return clickGlobalMonitor_ || clickLocalMonitor_; }
-    RecordingKeyDisplayTap* keyTap() const { return keyTap_.get(); }
+    KeyDisplayTap* keyTap() const { return keyTap_.get(); }
     // The menu last popped up, while it is open.
     QMenu* openMenu() const;
     // The menu's top-left corner (global screen coordinates) for its height near the anchor.
@@ -149,7 +149,7 @@ private:
     Options options_;
     RecordingCameraStage stage_ = RecordingCameraStage::recording;
     QPointer<FocusableOverlayPanel> overlay_;
-    QPointer<RecordingEffectsView> effectsView_;
+    QPointer<PointerEffectsView> effectsView_;
     QPointer<LiveBackdropView> backdropView_;
     QPointer<LiveSpotlightView> spotlightView_;
     LiveAnnotationBackdrop backdrop_ = LiveAnnotationBackdrop::none;
@@ -158,7 +158,7 @@ private:
     std::unique_ptr<PointerMonitorToken> clickGlobalMonitor_;
     std::unique_ptr<PointerMonitorToken> clickLocalMonitor_;
     double lastClickTimestamp_ = -1;
-    std::unique_ptr<RecordingKeyDisplayTap> keyTap_;
+    std::unique_ptr<KeyDisplayTap> keyTap_;
     bool isPaused_ = false;
     QPointer<QMenu> menu_;
 };

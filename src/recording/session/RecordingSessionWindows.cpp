@@ -114,8 +114,8 @@ void RecordingSessionWindows::setUpCameraBubble(const QRectF& rect) {
     if (!camera)
         return;
     camera->onEnabledChange = [this] {
-        if (hudModel_ && camera_)
-            hudModel_->setCameraOn(camera_->isShowing());
+        if (barModel_ && camera_)
+            barModel_->setCameraOn(camera_->isShowing());
     };
     camera->onOverlayWindowsChanged = [this] { refreshOverlayWhitelist(WhitelistRefresh::cameraChanged); };
     if (!camera->isShowing())
@@ -142,7 +142,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
     const bool meter = controls.format == RecordingFormat::mp4 &&
                        (settings_.recordingCaptureSystemAudio || settings_.recordingCaptureMic);
     const bool cameraAvailable = camera_ && camera_->isAvailable();
-    hudModel_ = std::make_unique<RecordingHUDModel>(controls.format, stopHint, meter, annotateHoldText(),
+    barModel_ = std::make_unique<RecordingHUDModel>(controls.format, stopHint, meter, annotateHoldText(),
                                                     cameraAvailable,
                                                     camera_ && camera_->isShowing() && cameraAvailable);
 
@@ -157,7 +157,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
     }
     actions.bar.onToggleAnnotate = [this] {
         if (annotation_ && !annotation_->isSuspended())
-            annotation_->toggleLocked();
+            annotation_->toggleLatched();
     };
     actions.bar.onToggleEffects = [this](std::optional<QRectF> anchor) {
         if (effects_)
@@ -172,7 +172,7 @@ void RecordingSessionWindows::presentRecording(const QRectF& screenRect, const C
             camera_->presentMenu(anchor);
     };
     hudPanel_ = std::make_unique<RecordingHUDPanel>(services_.screens, services_.chrome, services_.tooltip);
-    hudPanel_->show(screenRect, *hudModel_, std::move(actions));
+    hudPanel_->show(screenRect, *barModel_, std::move(actions));
 
     setUpCapturedOverlays(screenRect);
     // The bar and the border stay out of a display's recording.
@@ -189,10 +189,10 @@ void RecordingSessionWindows::setUpCapturedOverlays(const QRectF& rect) {
         return hudPanel_ ? hudPanel_->frame() : std::nullopt;
     };
     annotation->onModeChange = [this] {
-        if (!annotation_ || !hudModel_)
+        if (!annotation_ || !barModel_)
             return;
-        hudModel_->setAnnotating(annotation_->mode() != RecordingAnnotationController::Mode::off);
-        hudModel_->setAnnotateAvailable(!annotation_->isSuspended());
+        barModel_->setAnnotating(annotation_->mode() != LiveDrawing::off);
+        barModel_->setAnnotateAvailable(!annotation_->isSuspended());
         // The drawing toolbar comes and goes with drawing; it stays out of the recording.
         if (controls_ && controls_->engine)
             controls_->engine->refreshOwnWindows();
@@ -203,13 +203,13 @@ void RecordingSessionWindows::setUpCapturedOverlays(const QRectF& rect) {
 
     auto effects = std::make_unique<RecordingEffectsController>(services_.effects);
     effects->onOptionsChange = [this] {
-        if (hudModel_ && effects_)
-            hudModel_->setEffectsOn(effects_->options().any());
+        if (barModel_ && effects_)
+            barModel_->setEffectsOn(effects_->options().any());
     };
     effects->prepare(rect, RecordingCameraStage::recording);
     effects_ = std::move(effects);
-    if (hudModel_)
-        hudModel_->setEffectsOn(effects_->options().any());
+    if (barModel_)
+        barModel_->setEffectsOn(effects_->options().any());
 
     annotation_->onCycleBackdrop = [this] {
         if (!effects_ || !annotation_)
@@ -238,8 +238,8 @@ void RecordingSessionWindows::setUpCapturedOverlays(const QRectF& rect) {
     // Above the drawing and effects overlays made just now.
     if (camera_ && camera_->isShowing())
         camera_->bringToFront();
-    if (hudModel_)
-        hudModel_->setCameraOn(camera_ && camera_->isShowing());
+    if (barModel_)
+        barModel_->setCameraOn(camera_ && camera_->isShowing());
     refreshOverlayWhitelist(WhitelistRefresh::sessionStart);
 }
 
@@ -265,8 +265,8 @@ void RecordingSessionWindows::syncPresentation() {
     const bool active = services_.presentationActive && services_.presentationActive();
     // setSuspended turns drawing off and tells onModeChange when it changes.
     annotation_->setSuspended(active);
-    if (hudModel_)
-        hudModel_->setAnnotateAvailable(!annotation_->isSuspended());
+    if (barModel_)
+        barModel_->setAnnotateAvailable(!annotation_->isSuspended());
 }
 
 void RecordingSessionWindows::presentationDidChange() {
@@ -307,8 +307,8 @@ void RecordingSessionWindows::whitelistRefused(WhitelistRefresh origin, const QS
         closeAnnotation();
         closeEffects();
         closeCamera();
-        if (hudModel_)
-            hudModel_->setCameraOn(false);
+        if (barModel_)
+            barModel_->setCameraOn(false);
         break;
     case WhitelistRefresh::cameraChanged:
         if (camera_ && camera_->isShowing())
@@ -402,8 +402,8 @@ void RecordingSessionWindows::repointCapture(const QRectF& rect, const QRectF& s
 }
 
 void RecordingSessionWindows::setPaused(bool paused) {
-    if (hudModel_)
-        hudModel_->setPaused(paused);
+    if (barModel_)
+        barModel_->setPaused(paused);
     if (chrome_)
         chrome_->setPaused(paused);
     if (effects_)
@@ -413,13 +413,13 @@ void RecordingSessionWindows::setPaused(bool paused) {
 }
 
 void RecordingSessionWindows::setElapsed(double seconds) {
-    if (hudModel_)
-        hudModel_->setElapsed(seconds);
+    if (barModel_)
+        barModel_->setElapsed(seconds);
 }
 
 void RecordingSessionWindows::setAudioLevel(float level) {
-    if (hudModel_)
-        hudModel_->setAudioLevel(level);
+    if (barModel_)
+        barModel_->setAudioLevel(level);
 }
 
 void RecordingSessionWindows::closeAnnotation() {
@@ -470,7 +470,7 @@ void RecordingSessionWindows::tearDown() {
         hudPanel_.reset();
     }
     // The bar's widgets go later and read the model until then.
-    dispose(hudModel_);
+    dispose(barModel_);
     observesPresentation_ = false;
     closeAnnotation();
     closeEffects();

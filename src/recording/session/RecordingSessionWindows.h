@@ -108,7 +108,7 @@ public:
     // What is up now, for the owner and tests.
     RecordingChromeWindow* border() const { return chrome_.get(); }
     RecordingHUDPanel* hudPanel() const { return hudPanel_.get(); }
-    RecordingHUDModel* hudModel() const { return hudModel_.get(); }
+    RecordingHUDModel* barModel() const { return barModel_.get(); }
     RecordingAnnotationController* annotation() const { return annotation_.get(); }
     RecordingEffectsController* effects() const { return effects_.get(); }
     RecordingCameraController* camera() const { return camera_.get(); }
@@ -142,7 +142,7 @@ private:
     // Bumped at every teardown: what the engine answers later for an older session is dropped.
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
     std::unique_ptr<RecordingChromeWindow> chrome_;
-    std::unique_ptr<RecordingHUDModel> hudModel_;
+    std::unique_ptr<RecordingHUDModel> barModel_;
     std::unique_ptr<RecordingHUDPanel> hudPanel_;
     std::unique_ptr<RecordingAnnotationController> annotation_;
     std::unique_ptr<RecordingEffectsController> effects_;

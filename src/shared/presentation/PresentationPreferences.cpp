@@ -98,11 +98,11 @@ void PresentationPreferences::setEffect(PresentationEffect effect, bool on, Pref
     defaults.setBool(PresentationEffects::prefKey(effect), on);
 }
 
-RecordingEffectColor PresentationPreferences::effectColor(PreferencesStore& defaults) {
-    return storedCase<RecordingEffectColor>(defaults, effectColorKey).value_or(RecordingEffectColor::yellow);
+EffectColor PresentationPreferences::effectColor(PreferencesStore& defaults) {
+    return storedCase<EffectColor>(defaults, effectColorKey).value_or(EffectColor::yellow);
 }
 
-void PresentationPreferences::setEffectColor(RecordingEffectColor color, PreferencesStore& defaults) {
+void PresentationPreferences::setEffectColor(EffectColor color, PreferencesStore& defaults) {
     defaults.setString(effectColorKey, toRawValue(color));
 }
 

@@ -61,8 +61,8 @@ void setSpotlightRadius(double radius, PreferencesStore& defaults);
 // Off for an effect this build does not offer.
 bool effect(PresentationEffect effect, PreferencesStore& defaults);
 void setEffect(PresentationEffect effect, bool on, PreferencesStore& defaults);
-RecordingEffectColor effectColor(PreferencesStore& defaults);
-void setEffectColor(RecordingEffectColor color, PreferencesStore& defaults);
+EffectColor effectColor(PreferencesStore& defaults);
+void setEffectColor(EffectColor color, PreferencesStore& defaults);
 bool magnifierEnabled(PreferencesStore& defaults);
 void setMagnifierEnabled(bool on, PreferencesStore& defaults);
 // The eraser is never restored: it reads as the pen.

@@ -101,13 +101,13 @@ constexpr std::array<std::pair<LiveAnnotationTool, const char*>, 10> rawValueTab
 }
 
 // Colour of the cursor effects of recordings and presentations.
-enum class RecordingEffectColor { yellow, red, green, blue, white };
-constexpr std::array<std::pair<RecordingEffectColor, const char*>, 5> rawValueTable(RecordingEffectColor) {
-    return {{{RecordingEffectColor::yellow, "yellow"},
-             {RecordingEffectColor::red, "red"},
-             {RecordingEffectColor::green, "green"},
-             {RecordingEffectColor::blue, "blue"},
-             {RecordingEffectColor::white, "white"}}};
+enum class EffectColor { yellow, red, green, blue, white };
+constexpr std::array<std::pair<EffectColor, const char*>, 5> rawValueTable(EffectColor) {
+    return {{{EffectColor::yellow, "yellow"},
+             {EffectColor::red, "red"},
+             {EffectColor::green, "green"},
+             {EffectColor::blue, "blue"},
+             {EffectColor::white, "white"}}};
 }
 
 // Size presets of the camera bubble; the raw value is the side in points, as stored.

@@ -20,7 +20,7 @@ FocusableOverlayPanel::FocusableOverlayPanel(const QRect& contentRect, PanelWind
     setAttribute(Qt::WA_DeleteOnClose, false);
     windows_.prepare(*this, PanelRole::overlay);
     windows_.setGeometry(*this, contentRect);
-    // Clicks reach the window before any view in it: the one that makes the panel key.
+    // Clicks reach the window before any view in it: the one that gives the panel focus.
     windowHandle()->installEventFilter(this);
     if (!windows_.isCompositing()) {
         shape_ = std::make_unique<PaintedShape>(*this, [this](const QRect& area, const QRegion& shown) {
@@ -40,19 +40,19 @@ FocusableOverlayPanel::~FocusableOverlayPanel() {
     std::erase_if(windows_.frontOrder(), [this](const QPointer<QWidget>& p) { return !p || p == this; });
 }
 
-void FocusableOverlayPanel::setAllowsKey(bool allows) {
-    allowsKey_ = allows;
-    windows_.setAcceptsFocus(*this, allows);
+void FocusableOverlayPanel::setTakesFocus(bool takes) {
+    takesFocus_ = takes;
+    windows_.setAcceptsFocus(*this, takes);
 }
 
-bool FocusableOverlayPanel::isKey() const {
+bool FocusableOverlayPanel::holdsFocus() const {
     return internalWinId() && focus_.holder() == quint32(internalWinId());
 }
 
-bool FocusableOverlayPanel::makeKey() {
-    if (!allowsKey_ || !isVisible())
+bool FocusableOverlayPanel::requestFocus() {
+    if (!takesFocus_ || !isVisible())
         return false;
-    if (isKey())
+    if (holdsFocus())
         return true;
     // The keyboard's grab comes with a pointer grab of its own, which ours would refuse.
     letGoOfPointer();
@@ -239,8 +239,8 @@ bool FocusableOverlayPanel::eventFilter(QObject* watched, QEvent* event) {
         // pointer for that press and refuses the keyboard's grab (which takes the pointer
         // too), and letting go of a shaped panel's own hold mid-press would break the stroke
         // under way. A click that opened a menu leaves the keyboard and the pointer to the menu.
-        if (allowsKey_ && !isKey() && !QApplication::activePopupWidget())
-            makeKey();
+        if (takesFocus_ && !holdsFocus() && !QApplication::activePopupWidget())
+            requestFocus();
         // A panel of buttons let go outside: the shaped panels hold the pointer again.
         if (!holdsPointer_ &&
             !geometry().contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))

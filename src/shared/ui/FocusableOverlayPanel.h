@@ -23,13 +23,12 @@ public:
 
     // Whether the panel may take the keyboard: a click on it takes it only while true. A
     // panel that holds the keyboard keeps it when this turns false.
-    bool allowsKey() const { return allowsKey_; }
-    void setAllowsKey(bool allows);
-    bool takesFocus() const { return allowsKey_; }
+    bool takesFocus() const { return takesFocus_; }
+    void setTakesFocus(bool takes);
     // Whether this panel holds the keyboard now.
-    bool isKey() const;
+    bool holdsFocus() const;
     // Asks for the keyboard as a click does: false while the panel may not or cannot have it.
-    bool makeKey();
+    bool requestFocus();
     // Gives the keyboard back while the panel stays on screen, where it is.
     void releaseFocus();
     // The same for any of our windows: focus goes back to the window that had it, else to the
@@ -88,7 +87,7 @@ private:
 
     PanelWindows& windows_;
     WindowFocusGrab& focus_;
-    bool allowsKey_ = true;
+    bool takesFocus_ = true;
     qint64 level_;
     QPointer<QWidget> content_;
     std::vector<QPointer<QWidget>> layers_;

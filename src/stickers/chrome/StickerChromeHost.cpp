@@ -102,7 +102,7 @@ bool StickerChromeHost::press(const QPointF& local, const QPointF& global) {
     if (!rect().contains(point) || isControlAt(point) || !stickerWindow_)
         return false;
     // A press on the chrome is the user acting on the sticker: it may take the keyboard.
-    stickerWindow_->allowUserInitiatedKey();
+    stickerWindow_->allowUserInitiatedFocus();
     stickerWindow_->activateInFront();
     dragStartScreenLocation_ = global;
     dragStartWindowOrigin_ = stickerWindow_->frame().topLeft();

@@ -109,7 +109,7 @@ void StickerChromeIconButtonView::mousePressEvent(QMouseEvent* event) {
     }
     event->accept();
     // Acting on a sticker's own control lets the sticker take the keyboard.
-    StickerPanel::allowUserInitiatedKeyIfNeeded(this);
+    StickerPanel::allowUserInitiatedFocusIfNeeded(this);
     isPressed_ = true;
 }
 

@@ -49,9 +49,9 @@ StickerChromeOverlay::~StickerChromeOverlay() {
     stopFollowing();
     // Closing the panels may still report the pointer leaving them.
     for (StickerChromePanel* panel : panels()) {
-        panel->hostingView().onHoverChanged = {};
-        panel->hostingView().onPointerMoved = {};
-        panel->hostingView().onDragStateChanged = {};
+        panel->hostWidget().onHoverChanged = {};
+        panel->hostWidget().onPointerMoved = {};
+        panel->hostWidget().onDragStateChanged = {};
     }
 }
 
@@ -69,7 +69,7 @@ StickerChromePanel* StickerChromeOverlay::centre() const {
 }
 
 void StickerChromeOverlay::wire(StickerChromePanel& panel, bool StickerChromeOverlay::*flag) {
-    StickerChromeHost& view = panel.hostingView();
+    StickerChromeHost& view = panel.hostWidget();
     view.onHoverChanged = [this, flag](bool hovered) {
         this->*flag = hovered;
         hoverChanged();

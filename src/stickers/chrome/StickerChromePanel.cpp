@@ -28,11 +28,11 @@ StickerChromePanel::StickerChromePanel(PanelWindows& windows, const Screens& scr
         panel_->setPalette(palette);
         panel_->setAutoFillBackground(true);
     }
-    hostingView_ = new StickerChromeHost(rootView, panel_.get());
+    hostWidget_ = new StickerChromeHost(rootView, panel_.get());
     auto* layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(hostingView_);
-    hostingView_->watch(panel_->windowHandle());
+    layout->addWidget(hostWidget_);
+    hostWidget_->watch(panel_->windowHandle());
     // No frame until the first layout; the window is made 10 points square meanwhile.
     windows_.setGeometry(*panel_, QRect(0, 0, 10, 10));
 }
@@ -95,7 +95,7 @@ void StickerChromePanel::setPointerHoles(const QList<QRectF>& frames) {
 }
 
 QSizeF StickerChromePanel::fittingSize() {
-    return hostingView_->fittingSize();
+    return hostWidget_->fittingSize();
 }
 
 void StickerChromePanel::setAlpha(double alpha) {
@@ -124,7 +124,7 @@ void StickerChromePanel::hideFromScreen() {
 }
 
 void StickerChromePanel::show(StickerPanel& parent) {
-    hostingView_->setStickerWindow(&parent);
+    hostWidget_->setStickerWindow(&parent);
     ++fadeGeneration_;
     fade_.cancel();
     attachTo(parent);
@@ -133,7 +133,7 @@ void StickerChromePanel::show(StickerPanel& parent) {
 }
 
 void StickerChromePanel::setRevealAlpha(double alpha, StickerPanel& parent) {
-    hostingView_->setStickerWindow(&parent);
+    hostWidget_->setStickerWindow(&parent);
     ++fadeGeneration_;
     fade_.cancel();
     if (alpha > 0.001) {
@@ -145,7 +145,7 @@ void StickerChromePanel::setRevealAlpha(double alpha, StickerPanel& parent) {
 }
 
 void StickerChromePanel::hide() {
-    hostingView_->setStickerWindow(nullptr);
+    hostWidget_->setStickerWindow(nullptr);
     if (!isOnScreen()) {
         fade_.cancel();
         hideFromScreen();

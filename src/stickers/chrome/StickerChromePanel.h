@@ -39,7 +39,7 @@ public:
     StickerChromePanel& operator=(const StickerChromePanel&) = delete;
 
     QWidget& panel() const { return *panel_; }
-    StickerChromeHost& hostingView() const { return *hostingView_; }
+    StickerChromeHost& hostWidget() const { return *hostWidget_; }
     int fadeGeneration() const { return fadeGeneration_; }
     // The panel's alpha: 0 is clear, 1 opaque.
     double alpha() const { return alpha_; }
@@ -74,7 +74,7 @@ private:
     Scheduler& scheduler_;
     Content content_;
     std::unique_ptr<QWidget> panel_;
-    StickerChromeHost* hostingView_ = nullptr;
+    StickerChromeHost* hostWidget_ = nullptr;
     bool translucent_ = false;
     std::optional<QRegion> pointerRegion_;
     QRectF frame_;

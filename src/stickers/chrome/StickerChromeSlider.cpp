@@ -64,7 +64,7 @@ void StickerChromeSlider::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    StickerPanel::allowUserInitiatedKeyIfNeeded(this);
+    StickerPanel::allowUserInitiatedFocusIfNeeded(this);
     dragging_ = true;
     if (onBeginEditing)
         onBeginEditing();

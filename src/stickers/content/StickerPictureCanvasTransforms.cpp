@@ -161,7 +161,7 @@ void StickerPictureCanvas::updateSpinOutline() {
     const QSizeF size = rotationAnimationContentSize_;
     const QPolygonF outline =
         turn.map(QPolygonF(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height())));
-    panel->setContentOutline(outline.translated(QPointF(mapTo(&panel->hostingView(), QPoint(0, 0)))));
+    panel->setContentOutline(outline.translated(QPointF(mapTo(&panel->hostWidget(), QPoint(0, 0)))));
 }
 
 void StickerPictureCanvas::paintSpinFrame(QPainter& painter, const QRectF& bounds, double degrees) {

@@ -109,7 +109,7 @@ public:
     void removeMagnifyMonitor();
     void removeAllMonitors();
 
-    // True when the event was used (swallowed). A key counts only while the panel is key.
+    // True when the event was used (swallowed). A key counts only while the panel holds focus.
     bool handleKeyDown(const KeyboardEvent& event);
     bool handleEditingKeyDown(const KeyboardEvent& event);
     bool handleSingleKeyShortcut(const KeyboardEvent& event);

@@ -80,7 +80,7 @@ void StickerInputLayer::clearGesture() {
     resizeStart_.reset();
 }
 
-void StickerInputLayer::makeWindowKey() {
+void StickerInputLayer::requestWindowFocus() {
     StickerUserFocus::activateWindowOf(this);
 }
 
@@ -99,7 +99,7 @@ void StickerInputLayer::leaveEvent(QEvent* event) {
 void StickerInputLayer::mousePressEvent(QMouseEvent* event) {
     const QPointF screenLocation = screens_.fromQt(event->globalPosition());
     if (event->button() == Qt::RightButton) {
-        makeWindowKey();
+        requestWindowFocus();
         if (onRightClick)
             onRightClick(screenLocation);
         event->accept();
@@ -109,7 +109,7 @@ void StickerInputLayer::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    makeWindowKey();
+    requestWindowFocus();
     // A press that ends one gesture never starts the next on top of its cursor.
     if (pushedCursor_) {
         QGuiApplication::restoreOverrideCursor();

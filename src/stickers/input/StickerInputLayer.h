@@ -62,7 +62,7 @@ private:
     QRectF windowFrame() const;
     void moveWindow(const QPointF& origin);
     void clearGesture();
-    void makeWindowKey();
+    void requestWindowFocus();
 
     const Screens& screens_;
     std::optional<QPointF> dragStartScreenLocation_;

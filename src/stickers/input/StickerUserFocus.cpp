@@ -6,7 +6,7 @@ void StickerUserFocus::activateWindowOf(QWidget* widget) {
     if (!widget)
         return;
     if (auto* panel = qobject_cast<StickerPanel*>(widget->window())) {
-        panel->allowUserInitiatedKey();
+        panel->allowUserInitiatedFocus();
         panel->activateInFront();
         return;
     }

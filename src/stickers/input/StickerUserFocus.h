@@ -1,6 +1,6 @@
 #pragma once
 // What the user acting on a sticker's content does to its window: the sticker panel's
-// key-focus gate opens and the window takes the keyboard, in front.
+// focus gate opens and the window takes the keyboard, in front.
 class QWidget;
 
 namespace StickerUserFocus {

@@ -20,7 +20,7 @@ public:
     virtual ~StickerPinning() = default;
 
     // Shows a sticker for the payload near the source window (or at the preferred frame's
-    // origin), moved right and down by the cascade offset in points; it may take key focus
+    // origin), moved right and down by the cascade offset in points; it may take focus
     // only when allowed and not hidden. opacity (clamped to 0...1) replaces the stored
     // default; topLeft, after the cascade, places the window's top-left corner; restoring
     // applies a captured transform; startsHidden leaves it hidden. Reports onStickerPinned,

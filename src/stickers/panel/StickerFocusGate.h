@@ -4,16 +4,16 @@
 // to it, another window closing); every action of the user on the sticker (a click on its
 // content or chrome, a right click, starting to browse) opens it before focusing the window.
 struct StickerFocusGate {
-    bool suppressesPassiveKeyRestoration = false;
+    bool suppressesPassiveFocusRestoration = false;
 
-    bool takesFocus() const { return !suppressesPassiveKeyRestoration; }
-    void suppressPassiveKeyRestoration() { suppressesPassiveKeyRestoration = true; }
+    bool takesFocus() const { return !suppressesPassiveFocusRestoration; }
+    void suppressPassiveFocusRestoration() { suppressesPassiveFocusRestoration = true; }
     // Closes the gate only for a visible window; a hidden one keeps its state.
-    void suppressPassiveKeyRestoration(bool isVisible) {
+    void suppressPassiveFocusRestoration(bool isVisible) {
         if (isVisible)
-            suppressesPassiveKeyRestoration = true;
+            suppressesPassiveFocusRestoration = true;
     }
-    void allowUserInitiatedKey() { suppressesPassiveKeyRestoration = false; }
+    void allowUserInitiatedFocus() { suppressesPassiveFocusRestoration = false; }
 
     bool operator==(const StickerFocusGate&) const = default;
 };

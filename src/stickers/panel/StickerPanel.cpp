@@ -35,7 +35,7 @@ StickerPanel::StickerPanel(PanelWindows& windows, Screens& screens, const QRectF
     windows_.prepare(*this, PanelRole::sticker);
     translucent_ = testAttribute(Qt::WA_TranslucentBackground);
     margin_ = translucent_ ? shadowMarginPoints : 0;
-    hostingView_ = new StickerContentHost(this);
+    hostWidget_ = new StickerContentHost(this);
     // Every press reaches the window before any view inside it.
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
@@ -44,24 +44,24 @@ StickerPanel::StickerPanel(PanelWindows& windows, Screens& screens, const QRectF
 
 StickerPanel::~StickerPanel() = default;
 
-void StickerPanel::suppressPassiveKeyRestoration() {
-    keyFocusGate_.suppressPassiveKeyRestoration();
-    windows_.setAcceptsFocus(*this, keyFocusGate_.takesFocus());
+void StickerPanel::suppressPassiveFocusRestoration() {
+    focusGate_.suppressPassiveFocusRestoration();
+    windows_.setAcceptsFocus(*this, focusGate_.takesFocus());
 }
 
-void StickerPanel::suppressPassiveKeyRestoration(bool isVisible) {
-    keyFocusGate_.suppressPassiveKeyRestoration(isVisible);
-    windows_.setAcceptsFocus(*this, keyFocusGate_.takesFocus());
+void StickerPanel::suppressPassiveFocusRestoration(bool isVisible) {
+    focusGate_.suppressPassiveFocusRestoration(isVisible);
+    windows_.setAcceptsFocus(*this, focusGate_.takesFocus());
 }
 
-void StickerPanel::allowUserInitiatedKey() {
-    keyFocusGate_.allowUserInitiatedKey();
-    windows_.setAcceptsFocus(*this, keyFocusGate_.takesFocus());
+void StickerPanel::allowUserInitiatedFocus() {
+    focusGate_.allowUserInitiatedFocus();
+    windows_.setAcceptsFocus(*this, focusGate_.takesFocus());
 }
 
-void StickerPanel::allowUserInitiatedKeyIfNeeded(QWidget* widget) {
+void StickerPanel::allowUserInitiatedFocusIfNeeded(QWidget* widget) {
     if (auto* panel = qobject_cast<StickerPanel*>(widget ? widget->window() : nullptr))
-        panel->allowUserInitiatedKey();
+        panel->allowUserInitiatedFocus();
 }
 
 QRect StickerPanel::contentRect() const {
@@ -92,7 +92,7 @@ void StickerPanel::setFrame(const QRectF& frame) {
     applyingGeometry_ = false;
     // A hidden window hears of its new size only when it shows.
     if (!isVisible()) {
-        hostingView_->setGeometry(contentRect());
+        hostWidget_->setGeometry(contentRect());
         updateShape();
     }
 }
@@ -142,7 +142,7 @@ void StickerPanel::applyContentOpacity() {
     // whole or the panel shows nothing.
     const bool clear = StickerOpacityRange::isFullyTransparent(contentOpacity_);
     const double shown = translucent_ ? contentOpacity_ : (clear ? 0.0 : 1.0);
-    hostingView_->setContentOpacity(shown);
+    hostWidget_->setContentOpacity(shown);
 }
 
 void StickerPanel::setHasShadow(bool hasShadow) {
@@ -202,9 +202,9 @@ void StickerPanel::removeChildWindow(QWidget& child) {
 
 bool StickerPanel::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
-        emit becameKey();
+        emit gainedFocus();
     else if (event->type() == QEvent::WindowDeactivate)
-        emit resignedKey();
+        emit lostFocus();
     return QWidget::event(event);
 }
 
@@ -213,7 +213,7 @@ bool StickerPanel::eventFilter(QObject* watched, QEvent* event) {
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
         // The user acts on the sticker: it may take the keyboard now, and does.
         if (button == Qt::LeftButton || button == Qt::RightButton) {
-            allowUserInitiatedKey();
+            allowUserInitiatedFocus();
             if (!isActiveWindow())
                 windows_.activate(*this);
         }
@@ -256,7 +256,7 @@ void StickerPanel::moveEvent(QMoveEvent* event) {
 void StickerPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     settleRequestedGeometry();
-    hostingView_->setGeometry(contentRect());
+    hostWidget_->setGeometry(contentRect());
     updateShape();
     emit frameChanged();
 }

@@ -13,9 +13,9 @@ class Screens;
 
 // The window of one sticker: a frameless panel above ordinary windows that may sit
 // anywhere on or off the screens, never becomes the main window and takes the keyboard
-// only when the user asked for it. Its key-focus gate, closed, keeps the window system
-// from handing it the keyboard passively; a left or right click inside opens it and makes
-// the panel key. Its frame is the sticker's own rectangle; where a compositing manager
+// only when the user asked for it. Its focus gate, closed, keeps the window system
+// from handing it the keyboard passively; a left or right click inside opens it and gives
+// the panel focus. Its frame is the sticker's own rectangle; where a compositing manager
 // runs, the window is larger by a margin that holds the shadow and lets the pointer through.
 class StickerPanel final : public QWidget {
     Q_OBJECT
@@ -25,17 +25,17 @@ public:
     StickerPanel(PanelWindows& windows, Screens& screens, const QRectF& frame);
     ~StickerPanel() override;
 
-    // The key-focus gate: closed, the panel refuses the keyboard; the window system is told
+    // The focus gate: closed, the panel refuses the keyboard; the window system is told
     // with each change.
-    const StickerFocusGate& keyFocusGate() const { return keyFocusGate_; }
-    bool takesFocus() const { return keyFocusGate_.takesFocus(); }
+    const StickerFocusGate& focusGate() const { return focusGate_; }
+    bool takesFocus() const { return focusGate_.takesFocus(); }
     bool canBecomeMain() const { return false; }
-    void suppressPassiveKeyRestoration();
+    void suppressPassiveFocusRestoration();
     // Closes the gate only when `isVisible`; otherwise leaves it as it is.
-    void suppressPassiveKeyRestoration(bool isVisible);
-    void allowUserInitiatedKey();
+    void suppressPassiveFocusRestoration(bool isVisible);
+    void allowUserInitiatedFocus();
     // Opens the gate of the sticker panel that holds the widget; any other window is left alone.
-    static void allowUserInitiatedKeyIfNeeded(QWidget* widget);
+    static void allowUserInitiatedFocusIfNeeded(QWidget* widget);
 
     // Global screen coordinates; exactly as asked, on or off the screens, at least 1 x 1,
     // in whole points.
@@ -73,14 +73,14 @@ public:
     void addChildWindow(QWidget& child);
     void removeChildWindow(QWidget& child);
 
-    StickerContentHost& hostingView() const { return *hostingView_; }
+    StickerContentHost& hostWidget() const { return *hostWidget_; }
     PanelWindows& windows() const { return windows_; }
 
 signals:
     // Moved or resized, by code or by the window system.
     void frameChanged();
-    void becameKey();
-    void resignedKey();
+    void gainedFocus();
+    void lostFocus();
     // The panel is closing (before it hides).
     void willClose();
 
@@ -101,7 +101,7 @@ private:
 
     PanelWindows& windows_;
     Screens& screens_;
-    StickerContentHost* hostingView_ = nullptr;
+    StickerContentHost* hostWidget_ = nullptr;
     bool translucent_ = false;
     int margin_ = 0;
     // The geometry last asked for, until the window system reports the window there: its
@@ -109,7 +109,7 @@ private:
     // successive moves (arrow keys held) and send the chrome after a stale frame.
     std::optional<QRect> requestedGeometry_;
     bool applyingGeometry_ = false;
-    StickerFocusGate keyFocusGate_;
+    StickerFocusGate focusGate_;
     double contentOpacity_ = 1;
     // Without a compositing manager: what lay beneath while the panel was clear, shown in
     // place of the see-through a revealed clear sticker has with one.

@@ -117,7 +117,7 @@ StickerWindowController::StickerWindowController(StickerPayload payload, QWindow
 
     if (stillImage)
         session_->resolveAnimationHost = [self]() -> StickerImageTransformAnimating* {
-            return self ? firstPictureCanvas(self->panel_->hostingView().rootView()) : nullptr;
+            return self ? firstPictureCanvas(self->panel_->hostWidget().rootView()) : nullptr;
         };
     session_->onFrameDidChange = [self] {
         if (self)
@@ -399,17 +399,17 @@ void StickerWindowController::buildContentView() {
                                             picture->videoPath ? videoPlayback_.get() : nullptr,
                                             services_.imageAnalyzer});
 
-    panel_->hostingView().setRootView(view.release());
+    panel_->hostWidget().setRootView(view.release());
 }
 
 void StickerWindowController::show(bool allowsInitialFocus) {
     if (closed_)
         return;
     if (allowsInitialFocus) {
-        panel_->allowUserInitiatedKey();
+        panel_->allowUserInitiatedFocus();
         panel_->activateInFront();
     } else {
-        panel_->suppressPassiveKeyRestoration();
+        panel_->suppressPassiveFocusRestoration();
         panel_->showInFront();
     }
     if (videoPlayback_)

@@ -116,8 +116,8 @@ void StickerWindowController::beginEditing() {
 
     editCanvas_ = canvas;
     contentView_ = nullptr;
-    panel_->hostingView().setRootView(canvas);
-    panel_->allowUserInitiatedKey();
+    panel_->hostWidget().setRootView(canvas);
+    panel_->allowUserInitiatedFocus();
     panel_->activateInFront();
     canvas->setFocus(Qt::OtherFocusReason);
 
@@ -390,8 +390,8 @@ void StickerWindowController::dropEditing() {
         editCropOverlay_.reset();
     }
     if (AnnotationCanvasView* canvas = editCanvas_.data()) {
-        if (panel_->hostingView().rootView() == canvas)
-            panel_->hostingView().takeRootView();
+        if (panel_->hostWidget().rootView() == canvas)
+            panel_->hostWidget().takeRootView();
         canvas->hide();
         canvas->deleteLater();
     }

@@ -254,5 +254,5 @@ void StickerWindowManager::setLevelOfAll(int level) {
 void StickerWindowManager::suppressPassiveKeyRestorationForVisiblePinnedWindows() {
     for (StickerWindowController* controller : inOrder())
         if (controller->isVisible())
-            controller->panel().suppressPassiveKeyRestoration();
+            controller->panel().suppressPassiveFocusRestoration();
 }

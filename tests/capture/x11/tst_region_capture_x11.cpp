@@ -394,7 +394,7 @@ private slots:
         QVERIFY(!reports.first().result.isFinished());
     }
 
-    // While the overlay is key nobody else gets the keyboard; afterwards the helper does again.
+    // While the overlay holds focus nobody else gets the keyboard; afterwards the helper does again.
     void overlayHoldsTheKeyboard() {
         // The helper has the focus: it hears a key before the session.
         input->tap('a');

@@ -99,7 +99,7 @@ private slots:
         input.click(panelRect.topLeft() + anchor);
         input.sync();
         QTRY_VERIFY(canvas->isEditingText());
-        QTRY_VERIFY(panel.isKey());
+        QTRY_VERIFY(panel.holdsFocus());
         QCOMPARE(other.focus(), id);
         InlineEditorField* field = LiveCanvasTestAccess::textField(*canvas).data();
         QVERIFY(field);
@@ -128,7 +128,7 @@ private slots:
 
         // The keyboard is the program's again; the panel and its ink stay on screen.
         QTRY_COMPARE(other.focus(), other.window);
-        QVERIFY(!panel.isKey());
+        QVERIFY(!panel.holdsFocus());
         QVERIFY(probe.facts(id).viewable);
         QTRY_VERIFY(redPixels(screen(probe), textArea) > 50);
         input.tap('a');

@@ -5,9 +5,9 @@
 // program shows HELLO in the key display.
 #include "OtherProgram.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/RecordingAnnotationToolbar.h"
-#include "onscreen/RecordingEffectsView.h"
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/KeyDisplayTap.h"
+#include "onscreen/LiveAnnotationToolbar.h"
+#include "onscreen/PointerEffectsView.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
@@ -142,7 +142,7 @@ private slots:
         // Released however the test ends: a key left down would spoil the tests after it.
         const std::unique_ptr<void, std::function<void(void*)>> release(
             this, [this](void*) { input.key(XK_Alt_L, false); });
-        QVERIFY(settle([&] { return controller->mode() == RecordingAnnotationController::Mode::transient; }));
+        QVERIFY(settle([&] { return controller->mode() == LiveDrawing::held; }));
         QVERIFY(settle([&] { return !controller->overlay()->ignoresMouseEvents(); }));
         input.drag(regionQt.topLeft() + QPoint(60, 60), regionQt.topLeft() + QPoint(220, 140));
         QVERIFY(settle([&] { return controller->hasStrokes(); }));
@@ -152,7 +152,7 @@ private slots:
         QTest::qWait(300);
         saveScreen(probe, QStringLiteral("x11-drawing"));
         input.key(XK_Alt_L, false);
-        QVERIFY(settle([&] { return controller->mode() == RecordingAnnotationController::Mode::off; }));
+        QVERIFY(settle([&] { return controller->mode() == LiveDrawing::off; }));
         input.click(inside);
         input.sync();
         QVERIFY(other.waitForPresses(1));
@@ -165,7 +165,7 @@ private slots:
         OtherProgram other(QRect(0, 0, 800, 600));
         auto controller = drawing();
         QVERIFY(controller);
-        controller->toggleLocked();
+        controller->toggleLatched();
         input.tap('a');
         QVERIFY(settle([&] { return controller->toolbarModel().tool() == LiveAnnotationTool::arrow; }));
         QVERIFY(other.waitForKeys(1));

@@ -132,10 +132,10 @@ private slots:
         QVERIFY(probe.facts(id).overrideRedirect);
         // Mapped without taking the keyboard.
         QCOMPARE(other.focus(), other.window);
-        QVERIFY(!panel->isKey());
+        QVERIFY(!panel->holdsFocus());
 
         clickAt(panelRect.topLeft() + QPoint(200, 150));
-        QTRY_VERIFY(panel->isKey());
+        QTRY_VERIFY(panel->holdsFocus());
         QCOMPARE(other.focus(), id);
         ink->setFocus();
         input.tap('a');
@@ -143,7 +143,7 @@ private slots:
         QTRY_COMPARE(ink->keys, 1);
 
         FocusableOverlayPanel::handOffFocus(*panel, *focus);
-        QVERIFY(!panel->isKey());
+        QVERIFY(!panel->holdsFocus());
         QCOMPARE(other.focus(), other.window);
         QVERIFY(viewable(*panel));
         QCOMPARE(probe.facts(id).geometry, panelRect);
@@ -158,16 +158,16 @@ private slots:
         Ink* ink = nullptr;
         auto panel = shownPanel(ink);
         QVERIFY(panel);
-        panel->setAllowsKey(false);
+        panel->setTakesFocus(false);
         QVERIFY(viewable(*panel));
         clickAt(panelRect.topLeft() + QPoint(60, 60));
         QTest::qWait(200);
-        QVERIFY(!panel->isKey());
+        QVERIFY(!panel->holdsFocus());
         QCOMPARE(other.focus(), other.window);
         // Allowed again, the next click takes it.
-        panel->setAllowsKey(true);
+        panel->setTakesFocus(true);
         clickAt(panelRect.topLeft() + QPoint(60, 60));
-        QTRY_VERIFY(panel->isKey());
+        QTRY_VERIFY(panel->holdsFocus());
         panel->releaseFocus();
         QCOMPARE(other.focus(), other.window);
     }
@@ -177,7 +177,7 @@ private slots:
         Ink* ink = nullptr;
         auto panel = shownPanel(ink);
         QVERIFY(panel);
-        QVERIFY(panel->makeKey());
+        QVERIFY(panel->requestFocus());
         other.reset();
         QTest::qWait(100);
         panel->releaseFocus();
@@ -200,7 +200,7 @@ private slots:
         QTRY_COMPARE(probe.windowUnderPointer(), other.window);
         clickAt(onInk);
         QVERIFY(other.waitForPresses(1));
-        QVERIFY(!panel->isKey());
+        QVERIFY(!panel->holdsFocus());
         // Never unmapped: the same window, on screen, where it was.
         QCOMPARE(xcb_window_t(panel->winId()), id);
         QVERIFY(viewable(*panel));
@@ -232,7 +232,7 @@ private slots:
         // Beside the ink the program shows, yet a press there still starts on the panel,
         // which takes the keyboard; passing through, the program gets it.
         clickAt(onInk);
-        QTRY_VERIFY(panel->isKey());
+        QTRY_VERIFY(panel->holdsFocus());
         other.poll();
         QCOMPARE(other.presses, 0);
         panel->releaseFocus();
@@ -262,7 +262,7 @@ private slots:
         QTest::qWait(300);
         input.button(1, false);
         input.sync();
-        QTRY_VERIFY(panel->isKey());
+        QTRY_VERIFY(panel->holdsFocus());
         QCOMPARE(other.focus(), xcb_window_t(panel->winId()));
         ink->setFocus();
         input.tap('a');

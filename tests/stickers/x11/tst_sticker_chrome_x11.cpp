@@ -76,7 +76,7 @@ private slots:
         QPalette palette = content->palette();
         palette.setColor(QPalette::Window, QColor(240, 240, 240));
         content->setPalette(palette);
-        sticker.hostingView().setRootView(content);
+        sticker.hostWidget().setRootView(content);
         StickerSessionController session(qtFrame.size(), 1.0, scheduler, screens);
         QStringList actions;
         StickerChromeOverlay::Options options;
@@ -106,7 +106,7 @@ private slots:
         // group's read-out stands in as a background to drag.
         const QRect centre = overlay.opacityChrome()->panel().geometry();
         auto* opacity =
-            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostingView().rootView());
+            static_cast<StickerOpacityControlView*>(overlay.opacityChrome()->hostWidget().rootView());
         const QPoint grip = compositing ? QPoint(centre.right() + 20, centre.center().y())
                                         : opacity->valueLabel()->mapToGlobal(QPoint(10, 10));
         input.moveTo(grip + QPoint(0, 60));
@@ -140,7 +140,7 @@ private slots:
                                 .arg(probe.rootRect(actionsWindow).y())
                                 .arg(actionsPanel.windowHandle()->geometry().x())
                                 .arg(actionsPanel.windowHandle()->geometry().y())));
-        auto* group = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostingView().rootView());
+        auto* group = static_cast<StickerActionsView*>(overlay.actionsChrome()->hostWidget().rootView());
         const QPoint close = group->closeButton()->mapToGlobal(QPoint(10, 10));
         QVERIFY(actionsPlace.contains(close));
         input.moveTo(close);

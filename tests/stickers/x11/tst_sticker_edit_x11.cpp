@@ -100,7 +100,7 @@ private slots:
         const QRectF qtFrame(300, 200, 400, 300);
         StickerPanel sticker(windows, screens, screens.fromQt(qtFrame));
         auto* content = new PressCounter;
-        sticker.hostingView().setRootView(content);
+        sticker.hostWidget().setRootView(content);
         sticker.showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(&sticker));
 

@@ -168,7 +168,7 @@ private slots:
         layout->setContentsMargins(0, 0, 0, 0);
         auto* layer = new StickerInputLayer(screens);
         layout->addWidget(layer);
-        panel->hostingView().setRootView(content);
+        panel->hostWidget().setRootView(content);
         PressCounter onSticker;
         layer->installEventFilter(&onSticker);
 

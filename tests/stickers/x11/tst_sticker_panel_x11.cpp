@@ -1,5 +1,5 @@
 // The sticker window on a real X server with openbox, without and with a compositing
-// manager: its key-focus gate against the window manager's focus, and what shows and what
+// manager: its focus gate against the window manager's focus, and what shows and what
 // takes the pointer at each opacity, read back from the screen.
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/X11PanelWindows.h"
@@ -91,7 +91,7 @@ class TestStickerPanelX11 : public QObject {
     std::unique_ptr<StickerPanel> sticker(const QRect& qtFrame, Plate** content = nullptr) {
         auto panel = std::make_unique<StickerPanel>(windows, screens, screens.fromQt(QRectF(qtFrame)));
         auto* plate = new Plate(Qt::red);
-        panel->hostingView().setRootView(plate);
+        panel->hostWidget().setRootView(plate);
         if (content)
             *content = plate;
         return panel;
@@ -161,7 +161,7 @@ private slots:
 
         // Hidden and shown again without the keyboard, as showing all stickers does.
         panel->hideFromScreen();
-        panel->suppressPassiveKeyRestoration();
+        panel->suppressPassiveFocusRestoration();
         panel->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
 

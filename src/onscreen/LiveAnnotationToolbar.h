@@ -20,7 +20,7 @@ class PanelWindows;
 class QWidget;
 class Screens;
 
-class RecordingAnnotationToolbar {
+class LiveAnnotationToolbar {
 public:
     struct Actions {
         std::function<void(LiveAnnotationTool)> onSelectTool;
@@ -38,11 +38,11 @@ public:
 
     // `owner` is the drawing overlay the toolbar stays in front of; may be null. The
     // tooltip shows the help text of the bar's buttons (none shows nothing).
-    RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens, CaptureChromeRegistry& chrome,
-                               QWidget* owner, AnnotationTooltip* tooltip = nullptr);
-    ~RecordingAnnotationToolbar();
-    RecordingAnnotationToolbar(const RecordingAnnotationToolbar&) = delete;
-    RecordingAnnotationToolbar& operator=(const RecordingAnnotationToolbar&) = delete;
+    LiveAnnotationToolbar(PanelWindows& windows, const Screens& screens, CaptureChromeRegistry& chrome,
+                          QWidget* owner, AnnotationTooltip* tooltip = nullptr);
+    ~LiveAnnotationToolbar();
+    LiveAnnotationToolbar(const LiveAnnotationToolbar&) = delete;
+    LiveAnnotationToolbar& operator=(const LiveAnnotationToolbar&) = delete;
 
     // Builds the bar for the model, places it near the reference (global screen coordinates)
     // and shows it.

@@ -1,4 +1,4 @@
-#include "onscreen/RecordingAnnotationToolbar.h"
+#include "onscreen/LiveAnnotationToolbar.h"
 
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"
@@ -52,7 +52,7 @@ class ColorSwatch final : public QWidget, public AccessibleButton {
 public:
     ColorSwatch(const RGBAColor& color, std::function<void()> action)
         : color_(color), action_(std::move(action)) {
-        const int side = int(RecordingAnnotationToolbar::swatchDiameter) + 8;
+        const int side = int(LiveAnnotationToolbar::swatchDiameter) + 8;
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(L(LiveContextMenu::colorTitleKey(color)));
@@ -71,7 +71,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF center = QRectF(rect()).center();
-        const double r = RecordingAnnotationToolbar::swatchDiameter / 2;
+        const double r = LiveAnnotationToolbar::swatchDiameter / 2;
         QColor outline = Qt::white;
         outline.setAlphaF(0.35f);
         painter.setPen(QPen(outline, 1));
@@ -98,7 +98,7 @@ private:
 // The row itself, on the dark glass of the recording chrome.
 class AnnotationToolbarBar final : public QWidget {
 public:
-    AnnotationToolbarBar(LiveAnnotationToolbarModel& model, RecordingAnnotationToolbar::Actions actions)
+    AnnotationToolbarBar(LiveAnnotationToolbarModel& model, LiveAnnotationToolbar::Actions actions)
         : model_(&model), actions_(std::move(actions)) {
         setObjectName(QStringLiteral("recordingAnnotationToolbar"));
         // Light glyphs on the dark glass of the recording chrome, whatever the desktop's theme.
@@ -110,14 +110,13 @@ public:
         setPalette(colors);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 5, 8, 5);
-        row->setSpacing(int(RecordingAnnotationToolbar::itemSpacing));
+        row->setSpacing(int(LiveAnnotationToolbar::itemSpacing));
         for (LiveAnnotationTool tool : LiveAnnotationTools::recordingTools()) {
-            auto* button =
-                new BarButton(buttonOptions(LiveAnnotationTools::symbol(tool),
-                                            RecordingAnnotationToolbar::toolCaption(tool), [this, tool] {
-                                                if (actions_.onSelectTool)
-                                                    actions_.onSelectTool(tool);
-                                            }));
+            auto* button = new BarButton(buttonOptions(
+                LiveAnnotationTools::symbol(tool), LiveAnnotationToolbar::toolCaption(tool), [this, tool] {
+                    if (actions_.onSelectTool)
+                        actions_.onSelectTool(tool);
+                }));
             button->setObjectName(QStringLiteral("tool.") + LiveAnnotationTools::titleKey(tool));
             if (tool == LiveAnnotationTool::eraser)
                 button->installEventFilter(this);
@@ -135,14 +134,14 @@ public:
         }
         row->addWidget(new BarDivider());
         auto* undo = new BarButton(buttonOptions(QStringLiteral("arrow.uturn.backward"),
-                                                 RecordingAnnotationToolbar::undoCaption(), [this] {
+                                                 LiveAnnotationToolbar::undoCaption(), [this] {
                                                      if (actions_.onUndo)
                                                          actions_.onUndo();
                                                  }));
         undo->setObjectName(QStringLiteral("undo"));
         row->addWidget(undo);
         row->addWidget(new BarDivider());
-        board_ = new BarButton(buttonOptions({}, RecordingAnnotationToolbar::boardCaption(), [this] {
+        board_ = new BarButton(buttonOptions({}, LiveAnnotationToolbar::boardCaption(), [this] {
             if (actions_.onCycleBackdrop)
                 actions_.onCycleBackdrop();
         }));
@@ -193,7 +192,7 @@ private:
         BarButtonOptions options;
         options.symbol = symbol;
         options.caption = caption;
-        options.size = RecordingAnnotationToolbar::buttonSize;
+        options.size = LiveAnnotationToolbar::buttonSize;
         options.action = std::move(action);
         return options;
     }
@@ -216,7 +215,7 @@ private:
     }
 
     QPointer<LiveAnnotationToolbarModel> model_;
-    RecordingAnnotationToolbar::Actions actions_;
+    LiveAnnotationToolbar::Actions actions_;
     QList<std::pair<LiveAnnotationTool, BarButton*>> tools_;
     QList<std::pair<RGBAColor, ColorSwatch*>> swatches_;
     BarButton* board_ = nullptr;
@@ -226,18 +225,18 @@ private:
 
 } // namespace
 
-RecordingAnnotationToolbar::RecordingAnnotationToolbar(PanelWindows& windows, const Screens& screens,
-                                                       CaptureChromeRegistry& chrome, QWidget* owner,
-                                                       AnnotationTooltip* tooltip)
+LiveAnnotationToolbar::LiveAnnotationToolbar(PanelWindows& windows, const Screens& screens,
+                                             CaptureChromeRegistry& chrome, QWidget* owner,
+                                             AnnotationTooltip* tooltip)
     : windows_(windows), screens_(screens), chrome_(chrome), tooltip_(tooltip), owner_(owner) {}
 
-RecordingAnnotationToolbar::~RecordingAnnotationToolbar() {
+LiveAnnotationToolbar::~LiveAnnotationToolbar() {
     const QPointer<QWidget> panel = panel_;
     close();
     delete panel.data();
 }
 
-QString RecordingAnnotationToolbar::toolCaption(LiveAnnotationTool tool) {
+QString LiveAnnotationToolbar::toolCaption(LiveAnnotationTool tool) {
     QString caption = L(LiveAnnotationTools::titleKey(tool)) + QStringLiteral(" (") +
                       QString(LiveAnnotationTools::shortcutKey(tool)).toUpper() + u')';
     const QList<LiveAnnotationTool>& all = LiveAnnotationTools::allCases();
@@ -248,17 +247,17 @@ QString RecordingAnnotationToolbar::toolCaption(LiveAnnotationTool tool) {
     return caption;
 }
 
-QString RecordingAnnotationToolbar::undoCaption() {
+QString LiveAnnotationToolbar::undoCaption() {
     return L(QStringLiteral("record.bar.annotateUndo")) + QStringLiteral(" (") +
            GlobalHotKey::displayName(zKey, KeyTable::commandMask) + u')';
 }
 
-QString RecordingAnnotationToolbar::boardCaption() {
+QString LiveAnnotationToolbar::boardCaption() {
     return L(QStringLiteral("present.bar.board"));
 }
 
-QPointF RecordingAnnotationToolbar::placement(const QSizeF& barSize, const QRectF& reference,
-                                              const Screens& screens) {
+QPointF LiveAnnotationToolbar::placement(const QSizeF& barSize, const QRectF& reference,
+                                         const Screens& screens) {
     const double w = barSize.width();
     const double h = barSize.height();
     const std::optional<ScreenDescription> screen = screens.screenIntersecting(reference);
@@ -272,8 +271,8 @@ QPointF RecordingAnnotationToolbar::placement(const QSizeF& barSize, const QRect
     return {x, y};
 }
 
-void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const QRectF& reference,
-                                      Actions actions) {
+void LiveAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const QRectF& reference,
+                                 Actions actions) {
     if (panel_)
         return;
     auto* bar = new AnnotationToolbarBar(model, std::move(actions));
@@ -298,19 +297,19 @@ void RecordingAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const Q
     windows_.showInFront(*bar);
 }
 
-void RecordingAnnotationToolbar::moveTo(const QPointF& origin) {
+void LiveAnnotationToolbar::moveTo(const QPointF& origin) {
     if (!panel_)
         return;
     const QRectF frame(origin, QSizeF(panel_->size()));
     windows_.setGeometry(*panel_, screens_.toQt(frame).toAlignedRect());
 }
 
-void RecordingAnnotationToolbar::reposition(const QRectF& reference) {
+void LiveAnnotationToolbar::reposition(const QRectF& reference) {
     if (panel_)
         moveTo(placement(panel_->size(), reference, screens_));
 }
 
-void RecordingAnnotationToolbar::setVisible(bool visible) {
+void LiveAnnotationToolbar::setVisible(bool visible) {
     if (!panel_)
         return;
     if (visible)
@@ -319,15 +318,15 @@ void RecordingAnnotationToolbar::setVisible(bool visible) {
         windows_.hideFromScreen(*panel_);
 }
 
-bool RecordingAnnotationToolbar::isVisible() const {
+bool LiveAnnotationToolbar::isVisible() const {
     return panel_ && panel_->isVisible();
 }
 
-QRectF RecordingAnnotationToolbar::frame() const {
+QRectF LiveAnnotationToolbar::frame() const {
     return panel_ ? screens_.fromQt(QRectF(panel_->geometry())) : QRectF();
 }
 
-void RecordingAnnotationToolbar::close() {
+void LiveAnnotationToolbar::close() {
     if (!panel_)
         return;
     QWidget* panel = panel_;

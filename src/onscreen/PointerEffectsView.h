@@ -1,5 +1,5 @@
 #pragma once
-// What the viewer of a recording sees of the pointer and the keyboard: a soft halo that
+// What the viewer of a recording or a presentation sees of the pointer and the keyboard: a soft halo that
 // follows the pointer, a ring that grows and fades at each click, and a dark pill near the
 // bottom with the keys just pressed. It only paints; the pointer passes through it. Points
 // are the view's own (y down).
@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-class RecordingEffectsView : public QWidget {
+class PointerEffectsView : public QWidget {
 public:
     static constexpr double haloDiameter = 110;
     static constexpr double ringRadius = 26;
@@ -26,7 +26,7 @@ public:
     static constexpr double pillPadding = 28;
     static constexpr int runLimit = 18;
 
-    explicit RecordingEffectsView(Scheduler& scheduler, QWidget* parent = nullptr);
+    explicit PointerEffectsView(Scheduler& scheduler, QWidget* parent = nullptr);
 
     QColor highlight() const { return highlight_; }
     void setHighlight(const QColor& color);

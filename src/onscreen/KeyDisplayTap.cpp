@@ -1,4 +1,4 @@
-#include "onscreen/RecordingKeyDisplayTap.h"
+#include "onscreen/KeyDisplayTap.h"
 
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/KeyTable.h"
@@ -29,15 +29,15 @@ bool isNamedKey(quint32 keyCode) {
 
 } // namespace
 
-RecordingKeyDisplayTap::RecordingKeyDisplayTap(GlobalKeyboardEvents& keys, SecureInputFocus& secureInput)
+KeyDisplayTap::KeyDisplayTap(GlobalKeyboardEvents& keys, SecureInputFocus& secureInput)
     : keys_(keys), secureInput_(secureInput) {}
 
-RecordingKeyDisplayTap::~RecordingKeyDisplayTap() {
+KeyDisplayTap::~KeyDisplayTap() {
     *alive_ = false;
     stop();
 }
 
-bool RecordingKeyDisplayTap::start() {
+bool KeyDisplayTap::start() {
     stop();
     std::shared_ptr<bool> alive = alive_;
     token_ = keys_.addMonitor(KeyboardEventMask::keyDown | KeyboardEventMask::flagsChanged,
@@ -52,7 +52,7 @@ bool RecordingKeyDisplayTap::start() {
     return true;
 }
 
-void RecordingKeyDisplayTap::stop() {
+void KeyDisplayTap::stop() {
     token_.reset();
     if (following_) {
         following_ = false;
@@ -60,11 +60,11 @@ void RecordingKeyDisplayTap::stop() {
     }
 }
 
-QString RecordingKeyDisplayTap::modifierSymbols(ModifierFlags flags) {
+QString KeyDisplayTap::modifierSymbols(ModifierFlags flags) {
     return KeyTable::shortcutLabel(flags.heldModifiers());
 }
 
-std::optional<RecordingKeyDisplayTap::Combo> RecordingKeyDisplayTap::combo(const KeyboardEvent& event) {
+std::optional<KeyDisplayTap::Combo> KeyDisplayTap::combo(const KeyboardEvent& event) {
     const ModifierFlags held = event.modifierFlags.heldModifiers();
     const bool changed = !held.intersection(changingModifiers).isEmpty();
     const quint32 mask = KeyTable::storedModifierMask(held);
@@ -85,7 +85,7 @@ std::optional<RecordingKeyDisplayTap::Combo> RecordingKeyDisplayTap::combo(const
     return Combo{typed.toUpper(), true};
 }
 
-void RecordingKeyDisplayTap::handle(const KeyboardEvent& event) {
+void KeyDisplayTap::handle(const KeyboardEvent& event) {
     std::optional<Combo> result;
     if (event.type == KeyboardEvent::Type::keyDown) {
         result = combo(event);

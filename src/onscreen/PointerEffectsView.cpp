@@ -1,4 +1,4 @@
-#include "onscreen/RecordingEffectsView.h"
+#include "onscreen/PointerEffectsView.h"
 
 #include "annotation/RGBAColor.h"
 
@@ -34,7 +34,7 @@ QColor withAlpha(QColor color, double alpha) {
 
 } // namespace
 
-RecordingEffectsView::RecordingEffectsView(Scheduler& scheduler, QWidget* parent)
+PointerEffectsView::PointerEffectsView(Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), scheduler_(scheduler) {
     const QColor yellow = RGBAColor::Palette::yellow.toQColor();
     highlight_ = yellow.isValid() ? yellow : QColor(Qt::yellow);
@@ -43,34 +43,34 @@ RecordingEffectsView::RecordingEffectsView(Scheduler& scheduler, QWidget* parent
     applyHighlight();
 }
 
-void RecordingEffectsView::setHighlight(const QColor& color) {
+void PointerEffectsView::setHighlight(const QColor& color) {
     highlight_ = color.isValid() ? color : QColor(Qt::yellow);
     applyHighlight();
 }
 
-QList<QColor> RecordingEffectsView::haloColors(const QColor& highlight) {
+QList<QColor> PointerEffectsView::haloColors(const QColor& highlight) {
     return {withAlpha(highlight, 0.34), withAlpha(highlight, 0.16), withAlpha(highlight, 0)};
 }
 
-void RecordingEffectsView::applyHighlight() {
+void PointerEffectsView::applyHighlight() {
     haloColors_ = haloColors(highlight_);
     if (haloVisible_)
         update(haloBounds(haloCenter_));
 }
 
-QRect RecordingEffectsView::haloBounds(const QPointF& center) const {
+QRect PointerEffectsView::haloBounds(const QPointF& center) const {
     const double r = haloDiameter / 2;
     return QRectF(center.x() - r, center.y() - r, haloDiameter, haloDiameter)
         .toAlignedRect()
         .adjusted(-1, -1, 1, 1);
 }
 
-QRect RecordingEffectsView::ringBounds(const QPointF& center) const {
+QRect PointerEffectsView::ringBounds(const QPointF& center) const {
     const double r = ringRadius + ringLineWidth;
     return QRectF(center.x() - r, center.y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-void RecordingEffectsView::updateSpotlight(const QPointF& point, bool visible) {
+void PointerEffectsView::updateSpotlight(const QPointF& point, bool visible) {
     if (visible == haloVisible_ && (!visible || point == haloCenter_)) {
         haloCenter_ = point;
         return;
@@ -87,11 +87,11 @@ void RecordingEffectsView::updateSpotlight(const QPointF& point, bool visible) {
     update(dirty);
 }
 
-void RecordingEffectsView::hideSpotlight() {
+void PointerEffectsView::hideSpotlight() {
     updateSpotlight(haloCenter_, false);
 }
 
-std::pair<double, double> RecordingEffectsView::ringState(double elapsed) {
+std::pair<double, double> PointerEffectsView::ringState(double elapsed) {
     // Ease-out: fast at first, settling at the end.
     static const QEasingCurve curve = [] {
         QEasingCurve easing(QEasingCurve::BezierSpline);
@@ -102,29 +102,29 @@ std::pair<double, double> RecordingEffectsView::ringState(double elapsed) {
     return {0.25 + 0.75 * progress, 0.85 * (1 - progress)};
 }
 
-void RecordingEffectsView::ripple(const QPointF& point) {
+void PointerEffectsView::ripple(const QPointF& point) {
     rings_.push_back(Ring{point, scheduler_.now()});
     update(ringBounds(point));
     ensureTicking();
 }
 
-QFont RecordingEffectsView::pillFont() {
+QFont PointerEffectsView::pillFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(17);
     font.setWeight(QFont::DemiBold);
     return font;
 }
 
-double RecordingEffectsView::pillWidth(const QString& text) {
+double PointerEffectsView::pillWidth(const QString& text) {
     return std::max(QFontMetricsF(pillFont()).horizontalAdvance(text) + pillPadding, pillMinimumWidth);
 }
 
-QRectF RecordingEffectsView::pillRect() const {
+QRectF PointerEffectsView::pillRect() const {
     const double w = pillWidth(pillText_);
     return {width() / 2.0 - w / 2, height() - pillBottomInset - pillHeight, w, pillHeight};
 }
 
-double RecordingEffectsView::pillOpacity() const {
+double PointerEffectsView::pillOpacity() const {
     if (!pillShown_)
         return 0;
     if (!fadeBegan_)
@@ -132,7 +132,7 @@ double RecordingEffectsView::pillOpacity() const {
     return std::clamp(1 - (scheduler_.now() - *fadeBegan_) / pillFadeSeconds, 0.0, 1.0);
 }
 
-void RecordingEffectsView::showKeyCombo(const QString& text, bool isPlainChar, const QString& inRun) {
+void PointerEffectsView::showKeyCombo(const QString& text, bool isPlainChar, const QString& inRun) {
     const bool fadePending = fadeTimer_.isValid() && !fadeTimer_.hasRun() && !fadeTimer_.isCancelled();
     const QRect before = pillShown_ ? pillRect().toAlignedRect().adjusted(-1, -1, 1, 1) : QRect();
     const bool joinsRun = isPlainChar || !inRun.isEmpty();
@@ -147,7 +147,7 @@ void RecordingEffectsView::showKeyCombo(const QString& text, bool isPlainChar, c
     fadeBegan_.reset();
     pillShown_ = true;
     update(QRegion(before) + pillRect().toAlignedRect().adjusted(-1, -1, 1, 1));
-    const QPointer<RecordingEffectsView> self(this);
+    const QPointer<PointerEffectsView> self(this);
     fadeTimer_ = scheduler_.schedule(pillHoldSeconds, [self] {
         if (!self)
             return;
@@ -156,7 +156,7 @@ void RecordingEffectsView::showKeyCombo(const QString& text, bool isPlainChar, c
     });
 }
 
-void RecordingEffectsView::hideKeyPill() {
+void PointerEffectsView::hideKeyPill() {
     fadeTimer_.cancel();
     fadeTimer_ = {};
     fadeBegan_.reset();
@@ -166,22 +166,22 @@ void RecordingEffectsView::hideKeyPill() {
     }
 }
 
-void RecordingEffectsView::reset() {
+void PointerEffectsView::reset() {
     hideSpotlight();
     hideKeyPill();
 }
 
-void RecordingEffectsView::ensureTicking() {
+void PointerEffectsView::ensureTicking() {
     if (ticker_.isValid() && !ticker_.isCancelled())
         return;
-    const QPointer<RecordingEffectsView> self(this);
+    const QPointer<PointerEffectsView> self(this);
     ticker_ = scheduler_.repeat(tickSeconds, [self] {
         if (self)
             self->tick();
     });
 }
 
-void RecordingEffectsView::tick() {
+void PointerEffectsView::tick() {
     const double now = scheduler_.now();
     QRegion dirty;
     for (const Ring& ring : rings_)
@@ -199,7 +199,7 @@ void RecordingEffectsView::tick() {
         ticker_.cancel();
 }
 
-const QImage& RecordingEffectsView::haloTile(const QRect& bounds) {
+const QImage& PointerEffectsView::haloTile(const QRect& bounds) {
     const QPointF offset = haloCenter_ - QPointF(bounds.topLeft());
     if (haloTile_.size() == bounds.size() && haloTileOffset_ == offset && haloTileColors_ == haloColors_)
         return haloTile_;
@@ -219,7 +219,7 @@ const QImage& RecordingEffectsView::haloTile(const QRect& bounds) {
     return haloTile_;
 }
 
-void RecordingEffectsView::paintEvent(QPaintEvent* event) {
+void PointerEffectsView::paintEvent(QPaintEvent* event) {
     // The painter already keeps to the event's region; a repaint for the spotlight's edge
     // far from the halo leaves the halo alone.
     QPainter painter(this);

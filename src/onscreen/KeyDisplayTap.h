@@ -16,7 +16,7 @@ class GlobalKeyboardEvents;
 class KeyboardMonitorToken;
 class SecureInputFocus;
 
-class RecordingKeyDisplayTap {
+class KeyDisplayTap {
 public:
     struct Combo {
         Combo() = default;
@@ -33,10 +33,10 @@ public:
         bool operator==(const Combo&) const = default;
     };
 
-    RecordingKeyDisplayTap(GlobalKeyboardEvents& keys, SecureInputFocus& secureInput);
-    ~RecordingKeyDisplayTap();
-    RecordingKeyDisplayTap(const RecordingKeyDisplayTap&) = delete;
-    RecordingKeyDisplayTap& operator=(const RecordingKeyDisplayTap&) = delete;
+    KeyDisplayTap(GlobalKeyboardEvents& keys, SecureInputFocus& secureInput);
+    ~KeyDisplayTap();
+    KeyDisplayTap(const KeyDisplayTap&) = delete;
+    KeyDisplayTap& operator=(const KeyDisplayTap&) = delete;
 
     // Each key's texts, on the main thread.
     std::function<void(const Combo& combo)> onCombo;
