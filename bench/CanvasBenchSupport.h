@@ -36,7 +36,7 @@ public:
             Platform::scheduler(), AnnotationStyleStorage::preferences(Platform::preferencesStore()),
             EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()};
         controller = std::make_unique<AnnotationEditorController>(std::move(document), services);
-        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services());
+        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services(), nullptr);
         canvas->resize(viewSize);
     }
     ~BenchCanvas() {

@@ -115,7 +115,7 @@ void compare(benchmark::State& state) {
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
-    AnnotationCanvasView canvas(controller, Platform::services());
+    AnnotationCanvasView canvas(controller, Platform::services(), nullptr);
     controller.onChange = [&canvas] { canvas.controllerDidChange(); };
     canvas.resize(1440, 900);
     canvas.show();

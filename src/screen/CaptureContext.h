@@ -13,6 +13,7 @@ class CaptureChromeRegistry;
 class EditorLanguageServices;
 class EditorTranslationPipeline;
 class LiveAppSettings;
+class PinchGestureRouter;
 class PlatformServices;
 class Scheduler;
 class TranslateRowServices;
@@ -41,6 +42,8 @@ struct CaptureContext {
     AnnotationTooltip* tooltip = nullptr;
     // Plays audio captures from the cards; none (tests) plays nothing.
     AudioPreviewPlayer* audioPreview = nullptr;
+    // Hands pinches to the editor canvases; none (tests) leaves pinches doing nothing.
+    PinchGestureRouter* pinches = nullptr;
 
     // The editor's services, with their stand-ins where there are none, are the editor's
     // to choose (EditorServices::forCapture); the toolbar's translate row is this.

@@ -57,7 +57,8 @@ bool TranslationCardController::present(const QString& source, const QString& tr
 
 void TranslationCardController::install(std::unique_ptr<TranslationResultModel> model, const QRectF& near,
                                         bool start) {
-    auto panel = std::make_unique<TranslationResultPanel>(*model, services_.windows, services_.screens);
+    auto panel = std::make_unique<TranslationResultPanel>(*model, services_.windows, services_.screens,
+                                                          services_.pinches);
     TranslationResultPanel* raw = panel.get();
     QPointer<TranslationCardController> self(this);
     QPointer<TranslationResultPanel> weakPanel(raw);

@@ -15,6 +15,7 @@ struct AppSettings;
 class GlobalPointerEvents;
 class LiveAppSettings;
 class PanelWindows;
+class PinchGestureRouter;
 class Screens;
 class TranslationResultPanel;
 
@@ -30,6 +31,8 @@ public:
         LiveAppSettings* settings = nullptr;
         // Fills a new panel with its content; none: the card view.
         std::function<QWidget*(TranslationResultPanel&)> makeContent;
+        // Hands pinches to the cards; none leaves pinches doing nothing.
+        PinchGestureRouter* pinches = nullptr;
     };
 
     explicit TranslationCardController(Services services, QObject* parent = nullptr);

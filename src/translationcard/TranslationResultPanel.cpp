@@ -25,8 +25,8 @@ constexpr int frameAnimationMs = 180;
 } // namespace
 
 TranslationResultPanel::TranslationResultPanel(TranslationResultModel& model, PanelWindows& windows,
-                                               const Screens& screens)
-    : QWidget(nullptr), model_(model), windows_(windows), screens_(screens) {
+                                               const Screens& screens, PinchGestureRouter* pinches)
+    : QWidget(nullptr), model_(model), windows_(windows), screens_(screens), pinches_(pinches) {
     setObjectName(QStringLiteral("TranslationResultPanel"));
     windows_.prepare(*this, PanelRole::sticker);
     // Without a compositing manager the card is opaque; it paints its own plate.
@@ -210,14 +210,17 @@ void TranslationResultPanel::applyKeptState(bool kept) {
 }
 
 void TranslationResultPanel::startListeningForPinch() {
+    if (!pinches_)
+        return;
     QPointer<TranslationResultPanel> self(this);
-    PinchGestureRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
+    pinches_->registerOwner(this, [self](QNativeGestureEvent& event) {
         return self && self->handleMagnify(event.value(), self->screens_.pointerLocation());
     });
 }
 
 void TranslationResultPanel::stopListeningForPinch() {
-    PinchGestureRouter::shared().unregisterOwner(this);
+    if (pinches_)
+        pinches_->unregisterOwner(this);
 }
 
 bool TranslationResultPanel::handleMagnify(double magnification, const QPointF& pointer) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class PanelWindows;
+class PinchGestureRouter;
 class Screens;
 class TranslationResultModel;
 
@@ -28,7 +29,9 @@ public:
     static constexpr int transientLevel = 101;
     static constexpr int keptLevel = 3;
 
-    TranslationResultPanel(TranslationResultModel& model, PanelWindows& windows, const Screens& screens);
+    // The services and the router outlive the panel; without a router pinches do nothing.
+    TranslationResultPanel(TranslationResultModel& model, PanelWindows& windows, const Screens& screens,
+                           PinchGestureRouter* pinches);
     ~TranslationResultPanel() override;
 
     TranslationResultModel& model() const { return model_; }
@@ -80,6 +83,7 @@ private:
     TranslationResultModel& model_;
     PanelWindows& windows_;
     const Screens& screens_;
+    PinchGestureRouter* pinches_;
     QPointer<QWidget> content_;
     double growthLimit_ = std::numeric_limits<double>::max();
     double lastContentHeight_ = 0;

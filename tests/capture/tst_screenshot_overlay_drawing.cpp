@@ -319,7 +319,8 @@ void TestScreenshotOverlayDrawing::canvasCornerMask() {
     OverlayFixture f(frozenDisplay());
     View& v = *f.view;
     AnnotationEditorController* editor = f.annotate(QRectF(400, 300, 400, 300));
-    v.completion().setCanvasForTesting(new AnnotationCanvasView(*editor, f.capture->context.services, &v));
+    v.completion().setCanvasForTesting(
+        new AnnotationCanvasView(*editor, f.capture->context.services, nullptr, &v));
     v.completion().canvas()->setGeometry(400, 300, 400, 300);
     v.drawing().applyCanvasCornerRadius();
     QVERIFY(!v.completion().canvas()->mask().isEmpty());

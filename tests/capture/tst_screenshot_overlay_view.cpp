@@ -261,7 +261,7 @@ void TestScreenshotOverlayView::childPressesTheOverlayClaimsReachIt() {
     AnnotationEditorController* editor =
         f.annotate(region, true, {editorRect(AnnotationKind::rectangle(), QRectF(10, 10, 100, 50))});
     View& v = *f.view;
-    auto* canvas = new AnnotationCanvasView(*editor, f.capture->context.services, &v);
+    auto* canvas = new AnnotationCanvasView(*editor, f.capture->context.services, nullptr, &v);
     v.completion().setCanvasForTesting(canvas);
     canvas->setGeometry(v.toWidget(region).toRect());
     canvas->show();

@@ -5,6 +5,7 @@
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/canvas/InlineEditorField.h"
 #include "editor/canvas/TextEditorInteraction.h"
+#include "shared/ui/PinchGestureRouter.h"
 
 #include <QImage>
 #include <QTextCursor>
@@ -115,7 +116,7 @@ public:
         : CanvasFixture(greyDocument(std::move(elements), imageSize), viewSize) {}
     CanvasFixture(AnnotationDocument document, QSize viewSize) {
         controller = std::make_unique<AnnotationEditorController>(std::move(document), editor.services());
-        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services());
+        canvas = std::make_unique<AnnotationCanvasView>(*controller, Platform::services(), &pinches);
         controller->onChange = [this] { canvas->update(); };
         canvas->resize(viewSize);
     }
@@ -131,6 +132,8 @@ public:
     QImage render() { return canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
     EditorFixture editor;
+    // The canvas's own router of pinches, as the program's one would be.
+    PinchGestureRouter pinches;
     std::unique_ptr<AnnotationEditorController> controller;
     std::unique_ptr<AnnotationCanvasView> canvas;
 };

@@ -136,8 +136,8 @@ void TestCanvasMapping::cropOperationsOnlyInCropRegionMode() {
 }
 
 void TestCanvasMapping::pinchRegistrationFollowsVisibility() {
-    auto& router = PinchGestureRouter::shared();
     CanvasFixture f;
+    const PinchGestureRouter& router = f.pinches;
     QVERIFY(!router.isRegistered(f.canvas.get()));
     f.canvas->show();
     QVERIFY(router.isRegistered(f.canvas.get()));

@@ -263,7 +263,7 @@ private slots:
         windows->setWindowList(list);
         const double width = f.controller->lineWidth();
         auto event = pinch(global, 0.05);
-        QCOMPARE(PinchGestureRouter::shared().offer(*event), taken);
+        QCOMPARE(f.pinches.offer(*event), taken);
         QCOMPARE(f.controller->lineWidth(), taken ? width + 1 : width);
     }
 

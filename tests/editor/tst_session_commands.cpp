@@ -198,7 +198,8 @@ public:
 private:
     AnnotationCanvasView& questionCanvas() {
         if (!canvas) {
-            canvas = std::make_unique<AnnotationCanvasView>(*fixture.controller, Platform::services());
+            canvas =
+                std::make_unique<AnnotationCanvasView>(*fixture.controller, Platform::services(), nullptr);
             canvas->resize(fixture.controller->document().pixelSize().toSize());
         }
         return *canvas;

@@ -9,6 +9,7 @@
 #include "recording/onscreen/RecordingCameraBubbleView.h"
 #include "recording/onscreen/RecordingCameraLayout.h"
 #include "shared/settings/SettingsStore.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "support/ScopedOverrides.h"
 
 #include <QPainter>
@@ -25,11 +26,14 @@ public:
     std::optional<QSizeF> source;
     QList<CaptureDevice> cameras;
     QList<RecordingCameraOptions> reconfigured;
+    // The bubble's router of pinches, as the program's one would be.
+    PinchGestureRouter pinches;
     std::unique_ptr<RecordingCameraBubblePanel> panel;
 
     // Shows the bubble at the stored position, as the controller does.
     void show() {
-        panel = std::make_unique<RecordingCameraBubblePanel>(boxFrame(), options, windows_, screens_);
+        panel =
+            std::make_unique<RecordingCameraBubblePanel>(boxFrame(), options, windows_, screens_, &pinches);
         panel->setLevel(RecordingCameraLevels::forStage(stage));
         panel->showInFront();
     }

@@ -48,11 +48,11 @@ void wheel(QWidget& view, const QPoint& pixels, const QPoint& angle, Qt::Keyboar
     QApplication::sendEvent(&view, &event);
 }
 
-bool pinch(double magnification, Qt::KeyboardModifiers modifiers = {}) {
+bool pinch(PinchGestureRouter& router, double magnification, Qt::KeyboardModifiers modifiers = {}) {
     QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(),
                               QPointF(), QPointF(), magnification, QPointF(), 0);
     event.setModifiers(modifiers);
-    return PinchGestureRouter::shared().offer(event);
+    return router.offer(event);
 }
 
 } // namespace
@@ -317,17 +317,17 @@ void TestCameraBubbleAdjustments::pinchResizesOrZooms() {
     f.adjustments.connect(f.host.panel->bubble());
     const QRectF frame = f.host.panel->frame();
     f.screens.setPointer(frame.center());
-    QVERIFY(pinch(0.1));
+    QVERIFY(pinch(f.host.pinches, 0.1));
     QCOMPARE(f.host.options.size, 220.0);
-    QVERIFY(pinch(0.1, Qt::AltModifier));
+    QVERIFY(pinch(f.host.pinches, 0.1, Qt::AltModifier));
     QVERIFY(std::abs(f.host.options.zoom - 1.15) < 1e-9);
-    QVERIFY(!pinch(0));
+    QVERIFY(!pinch(f.host.pinches, 0));
     // Over the margin, or away from the bubble, the pinch goes on to others.
     f.screens.setPointer(f.host.panel->frame().topLeft() + QPointF(3, 3));
-    QVERIFY(!pinch(0.1));
+    QVERIFY(!pinch(f.host.pinches, 0.1));
     f.host.panel->hide();
     f.screens.setPointer(f.host.panel->frame().center());
-    QVERIFY(!pinch(0.1));
+    QVERIFY(!pinch(f.host.pinches, 0.1));
     QCOMPARE(f.host.reconfigured.size(), 2);
 }
 

@@ -42,7 +42,7 @@ private slots:
 };
 
 void TestPinchGestureRouter::offeredInOrderUntilTaken() {
-    auto& router = PinchGestureRouter::shared();
+    PinchGestureRouter router;
     QObject first, second, third;
     QStringList calls;
     router.registerOwner(&first, [&](QNativeGestureEvent& e) {
@@ -70,7 +70,7 @@ void TestPinchGestureRouter::offeredInOrderUntilTaken() {
 }
 
 void TestPinchGestureRouter::deadOwnersAreSkipped() {
-    auto& router = PinchGestureRouter::shared();
+    PinchGestureRouter router;
     int calls = 0;
     auto owner = std::make_unique<QObject>();
     const QObject* key = owner.get();
@@ -84,7 +84,7 @@ void TestPinchGestureRouter::deadOwnersAreSkipped() {
 }
 
 void TestPinchGestureRouter::registeringAgainReplaces() {
-    auto& router = PinchGestureRouter::shared();
+    PinchGestureRouter router;
     QObject owner;
     QStringList calls;
     router.registerOwner(&owner, [&](QNativeGestureEvent&) { return calls << "old", false; });
@@ -97,7 +97,7 @@ void TestPinchGestureRouter::registeringAgainReplaces() {
 }
 
 void TestPinchGestureRouter::listensOnlyWhileSomeoneIsRegistered() {
-    auto& router = PinchGestureRouter::shared();
+    PinchGestureRouter router;
     QVERIFY(!router.isListening());
     QObject a, b;
     router.registerOwner(&a, [](QNativeGestureEvent&) { return false; });
@@ -110,7 +110,7 @@ void TestPinchGestureRouter::listensOnlyWhileSomeoneIsRegistered() {
 }
 
 void TestPinchGestureRouter::applicationPinchesAreRouted() {
-    auto& router = PinchGestureRouter::shared();
+    PinchGestureRouter router;
     GestureTarget target;
     QObject owner;
     bool take = true;

@@ -131,10 +131,13 @@ struct InputFixture : Fixture {
             log << QStringLiteral("finish %1").arg(static_cast<int>(action));
         };
         actions.cancelEditing = logging("cancel");
-        input = std::make_unique<StickerInputController>(*session, *panel, screens, pointerEvents,
-                                                         windowServer, traitsOf(kind), std::move(actions));
+        input =
+            std::make_unique<StickerInputController>(*session, *panel, screens, pointerEvents, windowServer,
+                                                     &pinches, traitsOf(kind), std::move(actions));
     }
 
+    // The sticker's router of pinches, as the program's one would be.
+    PinchGestureRouter pinches;
     QString kindName;
     QStringList log;
     bool playing = false, editing = false, hasEditor = true, editorEditsText = false,
@@ -552,7 +555,7 @@ private slots:
         f.windowServer.setWindowList(list);
 
         f.input->installMagnifyMonitor();
-        auto& router = PinchGestureRouter::shared();
+        PinchGestureRouter& router = f.pinches;
         QVERIFY(router.isRegistered(f.input.get()));
         QNativeGestureEvent event = pinchAt(qtLocation, magnification);
         QCOMPARE(router.offer(event), taken);
@@ -573,7 +576,7 @@ private slots:
         QNativeGestureEvent during = pinchAt(QPointF(250, 625), 0.5);
         QVERIFY(!f.input->handleMagnify(during));
         f.input->removeMagnifyMonitor();
-        QVERIFY(!PinchGestureRouter::shared().isRegistered(f.input.get()));
+        QVERIFY(!f.pinches.isRegistered(f.input.get()));
     }
 };
 

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
                        EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()},
         std::nullopt, false);
     controller.setTool(AnnotationTool::select);
-    AnnotationCanvasView canvas(controller, Platform::services());
+    AnnotationCanvasView canvas(controller, Platform::services(), nullptr);
     controller.onChange = [&canvas] { canvas.controllerDidChange(); };
     canvas.setWindowTitle(QStringLiteral("Annotation canvas"));
     canvas.resize(1000, 680);

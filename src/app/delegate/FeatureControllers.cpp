@@ -56,6 +56,7 @@
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/SettingsDeepLinks.h"
 #include "shared/ui/AnnotationTooltip.h"
+#include "shared/ui/PinchGestureRouter.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "stickers/window/StickerWindowManager.h"
@@ -70,14 +71,15 @@
 
 FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
     : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
+      pinches_(std::make_unique<PinchGestureRouter>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       audioPreview_(std::make_unique<AudioPreviewPlayer>()),
       previewPanels_(std::make_unique<FilePreviewPanelHolder>()),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       notifications_(std::make_unique<NotificationCenter>()),
       settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
-      armedPreviews_(
-          std::make_unique<RecordingArmedPreviews>(RecordingArmedPreviews::Services::over(services))),
+      armedPreviews_(std::make_unique<RecordingArmedPreviews>(
+          RecordingArmedPreviews::Services::over(services, pinches_.get()))),
       context_{services,
                *liveSettings_,
                services.scheduler(),
@@ -85,7 +87,8 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
                [this] { return captureTranslation(); },
                armedPreviews_.get(),
                tooltip_.get(),
-               audioPreview_.get()},
+               audioPreview_.get(),
+               pinches_.get()},
       translation_(std::make_unique<TranslationSystem>(
           TranslationSystem::Services{
               services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(),
@@ -104,10 +107,12 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
           services.screens(),
           services.globalPointerEvents(),
           liveSettings_.get(),
-          {}})),
+          {},
+          pinches_.get()})),
       editorWindow_(std::make_unique<AnnotationWindowController>(
           services, AnnotationWindowController::systemServices(context_),
-          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr, tooltip_.get()})),
+          AnnotationToolbar::Services{context_.translateRow(), nullptr, nullptr, tooltip_.get()},
+          pinches_.get())),
       captureCards_(std::make_unique<CaptureCardController>(context_)),
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,
@@ -192,6 +197,7 @@ CaptureRoadServices FeatureControllers::roadServices(CaptureHost* host, CaptureR
     stickers.editToolbarServices = std::make_shared<AnnotationToolbarServices>(
         AnnotationToolbarServices{context_.translateRow(), nullptr, nullptr, tooltip_.get()});
     stickers.tooltip = tooltip_.get();
+    stickers.pinches = pinches_.get();
     made.stickers = std::make_unique<StickerWindowManager>(std::move(stickers));
     made.saveFile = [](const QByteArray& png) { AnnotationFileSaver::save(png); };
     made.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };

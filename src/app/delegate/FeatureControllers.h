@@ -20,6 +20,7 @@ class FilePreviewPanelHolder;
 class LiveAppSettings;
 class NotificationCenter;
 class LocalizationManager;
+class PinchGestureRouter;
 class PresentationControlling;
 class PlatformServices;
 class RecordingArmedPreviews;
@@ -115,6 +116,8 @@ private:
     // Declared in the order they are made; they end in reverse.
     // The one registry of our panels kept out of our own grabs.
     std::unique_ptr<CaptureChromeRegistry> chrome_;
+    // The one router of pinches, for the editor canvases, stickers, cards and camera bubble.
+    std::unique_ptr<PinchGestureRouter> pinches_;
     // The one help-text tooltip of the toolbars.
     std::unique_ptr<AnnotationTooltip> tooltip_;
     // The one player of audio captures, for the cards and the library.

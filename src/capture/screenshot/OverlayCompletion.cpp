@@ -338,7 +338,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     editor_->setTool(AnnotationTool::select);
     editor_->allowsCropTool = false;
 
-    canvas_ = new AnnotationCanvasView(*editor_, services(), &view_);
+    canvas_ = new AnnotationCanvasView(*editor_, services(), view_.context().pinches, &view_);
     canvas_->setGeometry(view_.toWidget(rect).toRect());
     QPointer<ScreenshotOverlayView> self(&view_);
     editor_->onChange = [self, this] {

@@ -11,8 +11,8 @@
 #include <QNativeGestureEvent>
 
 AnnotationCanvasView::AnnotationCanvasView(AnnotationEditorController& controller, PlatformServices& platform,
-                                           QWidget* parent)
-    : QWidget(parent), controller_(controller), platform_(platform) {
+                                           PinchGestureRouter* pinches, QWidget* parent)
+    : QWidget(parent), controller_(controller), platform_(platform), pinches_(pinches) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -53,9 +53,8 @@ bool AnnotationCanvasView::event(QEvent* event) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() != Qt::ZoomNativeGesture)
             break;
-        auto& router = PinchGestureRouter::shared();
-        if (!router.isListening())
-            router.offer(*gesture);
+        if (pinches_ && !pinches_->isListening())
+            pinches_->offer(*gesture);
         event->accept();
         return true;
     }
@@ -83,8 +82,10 @@ bool AnnotationCanvasView::event(QEvent* event) {
 // MARK: Pinch routing
 
 void AnnotationCanvasView::registerForPinch() {
+    if (!pinches_)
+        return;
     QPointer<AnnotationCanvasView> canvas(this);
-    PinchGestureRouter::shared().registerOwner(
+    pinches_->registerOwner(
         this, [canvas](QNativeGestureEvent& event) { return canvas ? canvas->routeMagnify(event) : false; });
     pinchRegistered_ = true;
 }
@@ -92,7 +93,7 @@ void AnnotationCanvasView::registerForPinch() {
 void AnnotationCanvasView::unregisterFromPinch() {
     if (!pinchRegistered_)
         return;
-    PinchGestureRouter::shared().unregisterOwner(this);
+    pinches_->unregisterOwner(this);
     pinchRegistered_ = false;
 }
 

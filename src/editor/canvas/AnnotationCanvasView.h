@@ -21,6 +21,7 @@ struct HandleTarget;
 struct CanvasCursor;
 struct PressAnswer;
 class InlineEditorField;
+class PinchGestureRouter;
 class PlatformServices;
 class QKeyEvent;
 class QNativeGestureEvent;
@@ -58,9 +59,9 @@ public:
     static constexpr double minimumZoom = 1;
     static constexpr double maximumZoom = 6;
 
-    // The services outlive the canvas.
+    // The services and the router outlive the canvas. Without a router pinches do nothing.
     AnnotationCanvasView(AnnotationEditorController& controller, PlatformServices& platform,
-                         QWidget* parent = nullptr);
+                         PinchGestureRouter* pinches, QWidget* parent = nullptr);
     ~AnnotationCanvasView() override;
 
     AnnotationEditorController& controller() const { return controller_; }
@@ -281,6 +282,7 @@ private:
 
     AnnotationEditorController& controller_;
     PlatformServices& platform_;
+    PinchGestureRouter* pinches_;
     QPointer<InlineEditorField> textField_;
     // A drag that entered while an inline field was open is refused to its end, also
     // when the field closes meanwhile.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controller, PlatformServices& platform,
+                                           PinchGestureRouter* pinches,
                                            std::function<void(AnnotationResult)> onResult,
                                            AnnotationToolbar::Services services, QWidget* parent)
     : QWidget(parent), controller_(controller), onResult_(std::move(onResult)) {
@@ -29,7 +30,7 @@ AnnotationEditorView::AnnotationEditorView(AnnotationEditorController& controlle
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     stack->addWidget(divider);
-    canvas_ = new AnnotationCanvasView(controller_, platform, this);
+    canvas_ = new AnnotationCanvasView(controller_, platform, pinches, this);
     canvas_->setMinimumSize(minimumCanvasWidth, minimumCanvasHeight);
     stack->addWidget(canvas_, 1);
     setMinimumSize(minimumWidth, minimumHeight);

@@ -11,6 +11,7 @@
 
 class AnnotationCanvasView;
 class AnnotationEditorController;
+class PinchGestureRouter;
 class PlatformServices;
 
 class AnnotationEditorView : public QWidget {
@@ -24,7 +25,7 @@ public:
     // Sets the controller's `onChange` to redraw the canvas. The platform's services serve the
     // canvas, and the toolbar where `services` leaves a clipboard out; they outlive the view.
     AnnotationEditorView(AnnotationEditorController& controller, PlatformServices& platform,
-                         std::function<void(AnnotationResult)> onResult,
+                         PinchGestureRouter* pinches, std::function<void(AnnotationResult)> onResult,
                          AnnotationToolbar::Services services = {}, QWidget* parent = nullptr);
     ~AnnotationEditorView() override;
 

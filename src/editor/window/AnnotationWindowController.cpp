@@ -51,8 +51,10 @@ std::function<EditorServices()> AnnotationWindowController::systemServices(const
 
 AnnotationWindowController::AnnotationWindowController(PlatformServices& platform,
                                                        std::function<EditorServices()> makeServices,
-                                                       AnnotationToolbar::Services toolbarServices)
-    : platform_(platform), makeServices_(std::move(makeServices)), toolbarServices_(toolbarServices) {}
+                                                       AnnotationToolbar::Services toolbarServices,
+                                                       PinchGestureRouter* pinches)
+    : platform_(platform), pinches_(pinches), makeServices_(std::move(makeServices)),
+      toolbarServices_(toolbarServices) {}
 
 AnnotationWindowController::~AnnotationWindowController() {
     onResult_ = nullptr;
@@ -87,7 +89,7 @@ void AnnotationWindowController::present(const QImage& image, double scale,
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<AnnotationWindowController> self(this);
     auto* view = new AnnotationEditorView(
-        *controller_, platform_,
+        *controller_, platform_, pinches_,
         [self](const AnnotationResult& result) {
             if (self)
                 self->report(result);

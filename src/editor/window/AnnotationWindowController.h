@@ -18,6 +18,7 @@
 
 class AnnotationEditorController;
 class AnnotationEditorView;
+class PinchGestureRouter;
 class PlatformServices;
 class QWidget;
 
@@ -30,9 +31,11 @@ public:
     static constexpr double chromeHeight = 52;
 
     // `makeServices` builds each editor's services; the platform's serve the editor's canvas
-    // and toolbar. The platform outlives the controller.
+    // and toolbar, the router its pinches (none: pinches do nothing). Both outlive the
+    // controller.
     AnnotationWindowController(PlatformServices& platform, std::function<EditorServices()> makeServices,
-                               AnnotationToolbar::Services toolbarServices = {});
+                               AnnotationToolbar::Services toolbarServices = {},
+                               PinchGestureRouter* pinches = nullptr);
 
     // The program's editor services over the context's scheduler and preferences, which
     // must outlive the editors.
@@ -55,6 +58,7 @@ private:
     void close();
 
     PlatformServices& platform_;
+    PinchGestureRouter* pinches_;
     std::function<EditorServices()> makeServices_;
     AnnotationToolbar::Services toolbarServices_;
     QPointer<QWidget> window_;

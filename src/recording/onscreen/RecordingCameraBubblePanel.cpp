@@ -11,9 +11,10 @@ qint64 RecordingCameraLevels::forStage(RecordingCameraStage stage) {
 
 RecordingCameraBubblePanel::RecordingCameraBubblePanel(const QRectF& frame,
                                                        const RecordingCameraOptions& options,
-                                                       PanelWindows& windows, const Screens& screens)
+                                                       PanelWindows& windows, const Screens& screens,
+                                                       PinchGestureRouter* pinches)
     : QWidget(nullptr), windows_(windows), screens_(screens),
-      bubble_(new RecordingCameraBubbleView(options, screens, this)) {
+      bubble_(new RecordingCameraBubbleView(options, screens, pinches, this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("recordingCameraBubble"));
     windows_.prepare(*this, PanelRole::overlay);

@@ -14,6 +14,7 @@
 
 class PaintedShape;
 class PanelWindows;
+class PinchGestureRouter;
 class RecordingCameraBubbleView;
 class Screens;
 
@@ -27,8 +28,9 @@ qint64 forStage(RecordingCameraStage stage);
 
 class RecordingCameraBubblePanel final : public QWidget {
 public:
+    // The services and the router outlive the panel; without a router pinches do nothing.
     RecordingCameraBubblePanel(const QRectF& frame, const RecordingCameraOptions& options,
-                               PanelWindows& windows, const Screens& screens);
+                               PanelWindows& windows, const Screens& screens, PinchGestureRouter* pinches);
     ~RecordingCameraBubblePanel() override;
 
     RecordingCameraBubbleView& bubble() const { return *bubble_; }

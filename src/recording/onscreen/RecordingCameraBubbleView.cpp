@@ -66,15 +66,17 @@ const QPixmap& RecordingCameraBubbleView::placeholderSymbol() {
 }
 
 RecordingCameraBubbleView::RecordingCameraBubbleView(const RecordingCameraOptions& options,
-                                                     const Screens& screens, QWidget* parent)
-    : QWidget(parent), options_(options), screens_(screens) {
+                                                     const Screens& screens, PinchGestureRouter* pinches,
+                                                     QWidget* parent)
+    : QWidget(parent), options_(options), screens_(screens), pinches_(pinches) {
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
 RecordingCameraBubbleView::~RecordingCameraBubbleView() {
-    PinchGestureRouter::shared().unregisterOwner(this);
+    if (pinches_)
+        pinches_->unregisterOwner(this);
 }
 
 void RecordingCameraBubbleView::apply(const RecordingCameraOptions& options) {
@@ -202,8 +204,10 @@ void RecordingCameraBubbleView::paintEvent(QPaintEvent*) {
 
 void RecordingCameraBubbleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!pinches_)
+        return;
     const QPointer<RecordingCameraBubbleView> self(this);
-    PinchGestureRouter::shared().registerOwner(this, [self](QNativeGestureEvent& event) {
+    pinches_->registerOwner(this, [self](QNativeGestureEvent& event) {
         if (!self || !self->onMagnify || event.gestureType() != Qt::ZoomNativeGesture)
             return false;
         return self->onMagnify(event.value(), event.modifiers());
@@ -212,7 +216,8 @@ void RecordingCameraBubbleView::showEvent(QShowEvent* event) {
 
 void RecordingCameraBubbleView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    PinchGestureRouter::shared().unregisterOwner(this);
+    if (pinches_)
+        pinches_->unregisterOwner(this);
 }
 
 bool RecordingCameraBubbleView::isInside(const QPointF& viewPoint) const {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+class PinchGestureRouter;
 class Screens;
 
 class RecordingCameraBubbleView final : public QWidget {
@@ -20,8 +21,9 @@ public:
     // The content's margin inside the view, room for the shadow.
     static constexpr double contentInset = 10;
 
+    // The screens and the router outlive the view; without a router pinches do nothing.
     RecordingCameraBubbleView(const RecordingCameraOptions& options, const Screens& screens,
-                              QWidget* parent = nullptr);
+                              PinchGestureRouter* pinches, QWidget* parent = nullptr);
     ~RecordingCameraBubbleView() override;
 
     // Total pointer movement since the drag began.
@@ -90,6 +92,7 @@ private:
 
     RecordingCameraOptions options_;
     const Screens& screens_;
+    PinchGestureRouter* pinches_;
     QImage image_;
     bool placeholderVisible_ = true;
     bool pauseVisible_ = false;

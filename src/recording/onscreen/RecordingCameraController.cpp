@@ -41,7 +41,8 @@ QString qualityName(std::optional<RecordingCameraQuality> quality) {
 
 } // namespace
 
-RecordingCameraController::Services RecordingCameraController::Services::over(PlatformServices& services) {
+RecordingCameraController::Services RecordingCameraController::Services::over(PlatformServices& services,
+                                                                              PinchGestureRouter* pinches) {
     auto kept = std::make_shared<
         std::tuple<std::shared_ptr<PreferencesStore>, std::shared_ptr<Screens>, std::shared_ptr<PanelWindows>,
                    std::shared_ptr<WindowServer>, std::shared_ptr<Scheduler>, std::shared_ptr<CameraSource>,
@@ -60,7 +61,8 @@ RecordingCameraController::Services RecordingCameraController::Services::over(Pl
             *std::get<7>(*kept),
             {},
             kept,
-            nullptr};
+            nullptr,
+            pinches};
 }
 
 RecordingCameraController::RecordingCameraController(RecordingCameraPreferences preferences,
@@ -208,8 +210,8 @@ void RecordingCameraController::showBubble() {
     const QSizeF box = RecordingCameraLayout::boxSize(content);
     const QRectF frame = RecordingCameraLayout::frame(preferences_.position(), box, regionRect_);
 
-    panel_ =
-        std::make_unique<RecordingCameraBubblePanel>(frame, options_, services_.windows, services_.screens);
+    panel_ = std::make_unique<RecordingCameraBubblePanel>(frame, options_, services_.windows,
+                                                          services_.screens, services_.pinches);
     RecordingCameraBubbleView& bubble = panel_->bubble();
     adjustments_->connect(bubble);
     // The view may outlive the panel by a moment (deleted later): the callback checks.

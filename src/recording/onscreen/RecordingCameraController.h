@@ -26,6 +26,7 @@ class CameraCapture;
 class CameraSource;
 class CaptureDevices;
 class PanelWindows;
+class PinchGestureRouter;
 class PlatformServices;
 class PreferencesStore;
 class RecordingCameraRenderer;
@@ -68,9 +69,11 @@ public:
         // cameras as last asked, and the fresh answer follows from the worker. None: each
         // controller waits for its own answer.
         std::shared_ptr<LastProbe> lastProbe;
+        // Hands pinches to the bubble; none leaves pinches doing nothing.
+        PinchGestureRouter* pinches = nullptr;
 
-        // The backends of a services object, and of the installed one.
-        static Services over(PlatformServices& services);
+        // The backends of a services object, and of the installed one, and the router.
+        static Services over(PlatformServices& services, PinchGestureRouter* pinches = nullptr);
     };
 
     explicit RecordingCameraController(RecordingCameraPreferences preferences, Services services);

@@ -6,9 +6,10 @@
 #include "recording/session/RecordingArmedBar.h"
 #include "shared/settings/SettingsStore.h"
 
-RecordingArmedPreviews::Services RecordingArmedPreviews::Services::over(PlatformServices& services) {
+RecordingArmedPreviews::Services RecordingArmedPreviews::Services::over(PlatformServices& services,
+                                                                        PinchGestureRouter* pinches) {
     return {
-        [&services] { return RecordingCameraController::Services::over(services); },
+        [&services, pinches] { return RecordingCameraController::Services::over(services, pinches); },
         [&services]() -> RecordingEffectsController::Services {
             return {
                 services.preferencesStore(),     services.screens(),         services.panelWindows(),

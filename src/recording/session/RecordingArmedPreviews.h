@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class PinchGestureRouter;
 class PlatformServices;
 
 class RecordingArmedPreviews final : public ArmedRecordingUI {
@@ -22,8 +23,9 @@ public:
         std::function<RecordingCameraController::Services()> camera;
         std::function<RecordingEffectsController::Services()> effects;
 
-        // The backends of a services object.
-        static Services over(PlatformServices& services);
+        // The backends of a services object; the router hands pinches to the camera bubbles
+        // (none: pinches do nothing).
+        static Services over(PlatformServices& services, PinchGestureRouter* pinches = nullptr);
     };
 
     explicit RecordingArmedPreviews(Services services);

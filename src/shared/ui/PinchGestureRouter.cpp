@@ -4,11 +4,6 @@
 #include <QNativeGestureEvent>
 #include <algorithm>
 
-PinchGestureRouter& PinchGestureRouter::shared() {
-    static PinchGestureRouter router;
-    return router;
-}
-
 void PinchGestureRouter::registerOwner(QObject* owner, Handler handler) {
     if (!owner)
         return;

@@ -9,15 +9,14 @@ class QNativeGestureEvent;
 // Hands pinch (zoom gesture) events to whoever wants them: sticker windows, editor
 // canvases, the camera bubble and the translation card register a handler, and each pinch
 // is offered to the live owners in order of registration until one takes it. The router listens to the
-// application's events only while someone is registered.
+// application's events only while someone is registered. The composition root makes the
+// program's one router and hands it to the features that take pinches.
 class PinchGestureRouter final : public QObject {
     Q_OBJECT
 
 public:
     // Returns true when it consumed the event.
     using Handler = std::function<bool(QNativeGestureEvent&)>;
-
-    static PinchGestureRouter& shared();
 
     // The owner is held weakly; registering it again replaces its handler.
     void registerOwner(QObject* owner, Handler handler);

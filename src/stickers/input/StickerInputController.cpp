@@ -51,10 +51,11 @@ StickerInputTraits StickerInputTraits::forPayload(const StickerPayload& payload,
 
 StickerInputController::StickerInputController(StickerSessionController& session, StickerPanel& panel,
                                                const Screens& screens, GlobalPointerEvents& pointerEvents,
-                                               WindowServer& windowServer, StickerInputTraits traits,
-                                               StickerInputActions actions, QObject* parent)
+                                               WindowServer& windowServer, PinchGestureRouter* pinches,
+                                               StickerInputTraits traits, StickerInputActions actions,
+                                               QObject* parent)
     : QObject(parent), session_(session), panel_(panel), screens_(screens), pointerEvents_(pointerEvents),
-      windowServer_(windowServer), traits_(traits), actions_(std::move(actions)) {
+      windowServer_(windowServer), pinches_(pinches), traits_(traits), actions_(std::move(actions)) {
     keyMonitorInstaller_ = [](std::function<bool(const KeyboardEvent&)> handler) {
         return LocalKeyboardMonitor::install(
             KeyboardEventMask::keyDown,
@@ -110,13 +111,16 @@ void StickerInputController::removeCommandScrollMonitor() {
 }
 
 void StickerInputController::installMagnifyMonitor() {
+    if (!pinches_)
+        return;
     QPointer<StickerInputController> self(this);
-    PinchGestureRouter::shared().registerOwner(
+    pinches_->registerOwner(
         this, [self](QNativeGestureEvent& event) { return self && self->handleMagnify(event); });
 }
 
 void StickerInputController::removeMagnifyMonitor() {
-    PinchGestureRouter::shared().unregisterOwner(this);
+    if (pinches_)
+        pinches_->unregisterOwner(this);
 }
 
 void StickerInputController::removeAllMonitors() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class GlobalPointerEvents;
+class PinchGestureRouter;
 class StickerPayload;
 class StickerPanel;
 class StickerSessionController;
@@ -84,10 +85,12 @@ public:
     static constexpr quint32 downArrowKey = 125;
     static constexpr quint32 upArrowKey = 126;
 
-    // Every reference must outlive the controller.
+    // Every reference, and the pinch router, must outlive the controller. Without a router
+    // pinches do nothing.
     StickerInputController(StickerSessionController& session, StickerPanel& panel, const Screens& screens,
                            GlobalPointerEvents& pointerEvents, WindowServer& windowServer,
-                           StickerInputTraits traits, StickerInputActions actions, QObject* parent = nullptr);
+                           PinchGestureRouter* pinches, StickerInputTraits traits,
+                           StickerInputActions actions, QObject* parent = nullptr);
     ~StickerInputController() override;
 
     // Where key-downs come from: the program's local key monitor unless a test sets it.
@@ -132,6 +135,7 @@ private:
     const Screens& screens_;
     GlobalPointerEvents& pointerEvents_;
     WindowServer& windowServer_;
+    PinchGestureRouter* pinches_;
     StickerInputTraits traits_;
     StickerInputActions actions_;
     KeyMonitorInstaller keyMonitorInstaller_;

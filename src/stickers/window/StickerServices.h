@@ -18,6 +18,7 @@ class Clipboard;
 class GlobalPointerEvents;
 class ImageAnalyzerEngine;
 class PanelWindows;
+class PinchGestureRouter;
 class StickerWindowController;
 class StickerChromeSurface;
 class QUrl;
@@ -57,6 +58,8 @@ struct StickerServices {
     std::shared_ptr<AnnotationToolbarServices> editToolbarServices = {};
     // The help text of the stickers' controls; none shows nothing.
     AnnotationTooltip* tooltip = nullptr;
+    // Hands pinches to the stickers and their edit canvases; none leaves pinches doing nothing.
+    PinchGestureRouter* pinches = nullptr;
     // Flattens an edit with its corner radius in image pixels (0: square); tests make it
     // fail. Unset: the annotation renderer.
     std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit = {};

@@ -261,6 +261,7 @@ StickerWindowController::StickerWindowController(StickerPayload payload, QWindow
     };
     input_ = std::make_unique<StickerInputController>(
         *session_, *panel_, services_.screens, services_.pointerEvents, services_.windowServer,
+        services_.pinches,
         StickerInputTraits::forPayload(payload_, services_.imageAnalyzer->isSupported(),
                                        services_.isTranslationAvailable &&
                                            services_.isTranslationAvailable()),

@@ -83,7 +83,7 @@ void StickerWindowController::beginEditing() {
         services_.makeEditorServices(), std::nullopt, true);
     AnnotationEditorController& editor = *editController_;
     editor.allowsCropTool = false;
-    auto* canvas = new AnnotationCanvasView(editor, *services_.editorPlatform);
+    auto* canvas = new AnnotationCanvasView(editor, *services_.editorPlatform, services_.pinches);
     canvas->setCropRegionMode(true);
     const QPointer<AnnotationCanvasView> weakCanvas(canvas);
     editor.onChange = [weakCanvas] {

@@ -114,7 +114,7 @@ class TestCanvasInputX11 : public QObject {
         controller->setTool(AnnotationTool::select);
         window = std::make_unique<QWidget>();
         window->setWindowTitle(QStringLiteral("Canvas"));
-        canvas = new AnnotationCanvasView(*controller, Platform::services(), window.get());
+        canvas = new AnnotationCanvasView(*controller, Platform::services(), nullptr, window.get());
         canvas->setGeometry(0, 0, imageSize.width(), imageSize.height());
         controller->onChange = [this] { canvas->controllerDidChange(); };
         window->resize(imageSize);
