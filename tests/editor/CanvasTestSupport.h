@@ -30,9 +30,6 @@ struct CanvasTestAccess {
     static double outwardAngle(Canvas& c, RectHandle corner, const AnnotationElement& e) {
         return c.rotateZoneOutwardAngle(corner, e);
     }
-    static bool insertionSpot(Canvas& c, const AnnotationElement& e, QPointF p) {
-        return c.insertionSpot(e, p);
-    }
     static std::optional<Handle> nearestMidPoint(Canvas& c, QPointF p) { return c.nearestMidPointHandle(p); }
     static QList<HandlePlacement> worldHandles(Canvas& c, const AnnotationElement& e) {
         return c.worldHandles(e);

@@ -284,7 +284,8 @@ void TestCanvasHover::pointInsertion_data() {
     QTest::newRow("freehand") << editorElement(AnnotationKind::freehand(),
                                                Geometry::path({{100, 100}, {200, 150}, {300, 100}}))
                               << QPointF(100, 100) << true << true;
-    QTest::newRow("rectangle") << editorRect() << QPointF(10, 10) << false << true;
+    // On its body, where it is the topmost element, but a rectangle takes no points.
+    QTest::newRow("rectangle") << editorRect() << QPointF(10, 10) << false << false;
     QTest::newRow("text without leader")
         << editorElement(AnnotationKind::text("Hi"), Geometry::point({100, 100})) << QPointF(110, 110)
         << false << false;
@@ -300,8 +301,8 @@ void TestCanvasHover::pointInsertion() {
     QFETCH(bool, supports);
     QFETCH(bool, insertsThere);
     CanvasFixture f({element});
-    QCOMPARE(AnnotationCanvasView::supportsPointInsertion(element), supports);
-    QCOMPARE(Access::insertionSpot(*f.canvas, element, spot), insertsThere);
+    QCOMPARE(CanvasInputRouter::takesInsertedPoints(element), supports);
+    QCOMPARE(f.controller->inputRouter().insertsPointAt(element, spot), insertsThere);
 }
 
 QTEST_MAIN(TestCanvasHover)

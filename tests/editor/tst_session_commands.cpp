@@ -1,6 +1,7 @@
 // The element commands both editing surfaces offer (duplicate, delete, layer order, copy, cut
 // and paste of elements, picture inserts), what a press on each kind of element, handle and
-// empty place starts and what a press on an element does to the selection,
+// empty place starts and what a press on an element does to the selection, what a wheel
+// step there changes,
 // the pointer gestures they share (move, marquee, handle resize, drafts, with their undo and
 // redo), the runs of nudges and wheel steps and the inline edits of texts and badge labels, run
 // from tables against the editor and the live canvas. Where the surfaces' rules differ, each
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -99,6 +101,8 @@ public:
     virtual PressAnswer pressAnswer(const QPointF& point, int clickCount, bool additive) = 0;
     // The pointer the surface's canvas shows over an image point while no button is held.
     virtual CanvasCursor pointerAt(const QPointF& point, bool command, bool option) = 0;
+    // What a wheel step would change with the pointer moved to an image point.
+    virtual WheelAnswer wheelAnswer(const QPointF& point, bool command) = 0;
 };
 
 class EditorSurface final : public Surface {
@@ -193,6 +197,13 @@ public:
         if (option)
             modifiers |= ModifierFlags::option();
         return questionCanvas().cursorAt(point, modifiers);
+    }
+    WheelAnswer wheelAnswer(const QPointF& point, bool command) override {
+        AnnotationCanvasView& canvas = questionCanvas();
+        QMouseEvent move(QEvent::MouseMove, point, canvas.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &move);
+        return canvas.wheelAnswer(point, command);
     }
 
 private:
@@ -312,6 +323,9 @@ public:
     CanvasCursor pointerAt(const QPointF& point, bool, bool) override {
         return fixture.canvas->cursorAtView(fixture.canvas->viewPointFromImage(point));
     }
+    WheelAnswer wheelAnswer(const QPointF& point, bool command) override {
+        return fixture.canvas->wheelAnswer(point, command ? Qt::ControlModifier : Qt::NoModifier);
+    }
 
 private:
     // As large as the editor's document, so that both place pictures alike.
@@ -399,6 +413,8 @@ private slots:
     void pressStarts();
     void pointerShows_data();
     void pointerShows();
+    void wheelChanges_data();
+    void wheelChanges();
     void gestures_data();
     void gestures();
     void drafts_data();
@@ -734,6 +750,16 @@ void TestSessionCommands::pressStarts_data() {
     add("empty canvas", {0}, QPointF(700, 500), 1, false, "draft", "draft", -1);
     // The editor offers a stroke's handles too; the live canvas none.
     add("the end of the selected stroke", {4}, QPointF(620, 140), 1, false, "handle", "selectAndMove", 4);
+    // "+clickEdit": a click (no move) on the selected text or badge opens its edit in the
+    // editor; away from its leader only, and never on one not selected.
+    add("a click on the selected text", {1}, QPointF(303, 105), 1, false, "selectAndMove+clickEdit",
+        "selectAndMove", 1);
+    add("a click on the selected badge", {2}, QPointF(100, 300), 1, false, "selectAndMove+clickEdit",
+        "selectAndMove", 2);
+    add("a click on the selected badge's leader", {2}, QPointF(200, 300), 1, false, "selectAndMove",
+        "selectAndMove", 2);
+    add("a click on a badge not selected", {0}, QPointF(100, 300), 1, false, "selectAndMove", "selectAndMove",
+        2);
 }
 
 void TestSessionCommands::pressStarts() {
@@ -758,7 +784,8 @@ void TestSessionCommands::pressStarts() {
     s->load(originals, primary, co);
 
     const PressAnswer answer = s->pressAnswer(point, clicks, additive);
-    QCOMPARE(pressStartName(answer.start), starts);
+    QCOMPARE(pressStartName(answer.start) + (answer.editsOnClick ? QStringLiteral("+clickEdit") : QString()),
+             starts);
     QCOMPARE(answer.element, on < 0 ? std::nullopt : std::optional(originals.at(on).id));
     QCOMPARE(answer.handle.has_value(), answer.start == PressStart::handle);
     // Asking changes nothing.
@@ -823,6 +850,9 @@ void TestSessionCommands::pointerShows_data() {
     // Alt over the selected stroke between its points offers a new one in the editor.
     add("Alt on the selected stroke", {4}, QPointF(520, 110), false, true, "pointAdd", "openHand");
     add("Alt on an element not selected", {4}, edge, false, true, "openHand", "@tool");
+    // A badge takes new points on its leader only.
+    add("Alt on the selected badge's leader", {2}, QPointF(200, 300), false, true, "pointAdd", "openHand");
+    add("Alt on the selected badge", {2}, QPointF(100, 300), false, true, "openHand", "openHand");
     // Ctrl over empty canvas offers the editor's marquee; the live canvas has none.
     add("Ctrl on empty canvas", {0}, empty, true, false, "marquee", "@tool");
     add("empty canvas", {0}, empty, false, false, "@tool", "@tool");
@@ -851,6 +881,72 @@ void TestSessionCommands::pointerShows() {
     // "@tool": the pointer of the surface's tool, as over a place that offers nothing.
     const QString toolShape = surface == u"editor" ? QStringLiteral("crosshair") : QStringLiteral("brush");
     QCOMPARE(shapeName(s->pointerAt(point, command, option).shape), shows == u"@tool" ? toolShape : shows);
+    // Asking changes nothing.
+    QCOMPARE(s->elements(), originals);
+    QCOMPARE(s->primary(), primary);
+}
+
+// What a wheel step changes with the pointer at each kind of place, over the elements of the
+// press table: the editor works on the element under the pointer (else the primary) and its
+// leader, the live canvas on the whole selection wherever the pointer is.
+void TestSessionCommands::wheelChanges_data() {
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<QString>("changes"); // what, then the elements' places
+
+    const auto add = [](const char* name, const QList<int>& selection, QPointF point, bool command,
+                        const char* editor, const char* live) {
+        for (const auto& [surface, changes] : {std::pair{"editor", editor}, std::pair{"live", live}}) {
+            QTest::addRow("%s: %s", surface, name) << QString::fromLatin1(surface) << selection << point
+                                                   << command << QString::fromLatin1(changes);
+        }
+    };
+    const QPointF edge(100, 115);
+    const QPointF leader(200, 300);
+    const QPointF empty(700, 500);
+    add("empty canvas", {0, 1}, empty, false, "size 0 1", "size 0 1");
+    add("empty canvas, nothing selected", {}, empty, false, "toolSize", "toolSize");
+    add("Ctrl on an element not selected", {1}, edge, true, "opacity 0", "opacity 1");
+    add("Ctrl on empty canvas", {1}, empty, true, "opacity 1", "opacity 1");
+    add("Ctrl on empty canvas, nothing selected", {}, empty, true, "nothing", "toolSize");
+    add("the selected badge's leader", {2}, leader, false, "leaderWidth 2", "size 2");
+    add("a badge's leader, another selected", {0}, leader, false, "leaderWidth 2", "size 0");
+    add("the selected badge away from its leader", {2}, QPointF(100, 300), false, "size 2", "size 2");
+}
+
+void TestSessionCommands::wheelChanges() {
+    QFETCH(QString, surface);
+    QFETCH(QList<int>, selection);
+    QFETCH(QPointF, point);
+    QFETCH(bool, command);
+    QFETCH(QString, changes);
+
+    const QList<AnnotationElement> originals = pressElements();
+    std::optional<QUuid> primary;
+    QSet<QUuid> co;
+    for (int i = 0; i < selection.size(); ++i) {
+        if (i + 1 == selection.size())
+            primary = originals.at(selection.at(i)).id;
+        else
+            co.insert(originals.at(selection.at(i)).id);
+    }
+    const auto s = makeSurface(surface);
+    s->load(originals, primary, co);
+
+    const WheelAnswer answer = s->wheelAnswer(point, command);
+    static const QHash<WheelStart, QString> names{{WheelStart::opacity, "opacity"},
+                                                  {WheelStart::leaderWidth, "leaderWidth"},
+                                                  {WheelStart::size, "size"},
+                                                  {WheelStart::toolSize, "toolSize"},
+                                                  {WheelStart::nothing, "nothing"}};
+    QStringList places;
+    for (const QUuid& id : answer.elements)
+        places.append(tokenForID(id, originals, originals));
+    places.sort();
+    places.prepend(names.value(answer.start));
+    QCOMPARE(places.join(u' '), changes);
     // Asking changes nothing.
     QCOMPARE(s->elements(), originals);
     QCOMPARE(s->primary(), primary);

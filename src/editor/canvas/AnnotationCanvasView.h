@@ -20,6 +20,7 @@ class AnnotationEditorController;
 struct HandleTarget;
 struct CanvasCursor;
 struct PressAnswer;
+struct WheelAnswer;
 class InlineEditorField;
 class PinchGestureRouter;
 class PlatformServices;
@@ -72,6 +73,9 @@ public:
     // router's for a handle, an element or the marquee, else the active tool's (the host's
     // crop grips and the rotate zones aside).
     CanvasCursor cursorAt(const QPointF& viewPoint, ModifierFlags modifiers) const;
+    // What a wheel step at a widget point would change now, as the input router answers it
+    // (an open field takes the step before the router is asked).
+    WheelAnswer wheelAnswer(const QPointF& viewPoint, bool command) const;
     // True exactly while an inline text field is open.
     bool isEditingText() const { return !textField_.isNull(); }
 
@@ -105,8 +109,6 @@ public:
     // The unrotated box, in image pixels, that an element's frame outlines and whose
     // corners carry its rotate zones.
     static QRectF frameBox(const AnnotationElement& element);
-    // Whether points can be inserted into the element at all.
-    static bool supportsPointInsertion(const AnnotationElement& element);
     // Writes one diagnostics line for a slow redraw of a document holding translated
     // text; returns whether it wrote one (at most slowDrawReportLimit per process).
     static bool reportTranslatedDrawIfSlow(double elapsedSeconds, const QList<AnnotationElement>& elements);
@@ -197,8 +199,8 @@ private:
     QRectF paintExtent(const AnnotationElement& element) const;
 
     // Wheel and pinch adjustments.
-    void adjustOpacityAtCursor(const QPointF& viewPoint, double by);
-    bool adjustLeaderIfHovering(const QPointF& viewPoint, double by);
+    // A wheel step or pinch of `by` at a widget point; false when nothing took it.
+    bool wheelStep(const QPointF& viewPoint, double by, bool command);
     bool adjustSize(double by);
     bool windowStackIsOnTop(const QPoint& globalPoint) const;
 
@@ -269,7 +271,6 @@ private:
     std::optional<RectHandle> rotateZoneHit(const QPointF& viewPoint) const;
     // Counter-clockwise on screen from the positive x axis, in radians.
     double rotateZoneOutwardAngle(RectHandle corner, const AnnotationElement& element) const;
-    bool insertionSpot(const AnnotationElement& element, const QPointF& imagePoint) const;
     std::optional<Handle> nearestMidPointHandle(const QPointF& imagePoint) const;
     bool hostCropGripAt(const QPointF& viewPoint) const;
     void modifiersChanged(ModifierFlags flags);

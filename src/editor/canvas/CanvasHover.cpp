@@ -8,7 +8,6 @@
 #include "editor/canvas/CanvasCursors.h"
 
 #include "annotation/ElementRotation.h"
-#include "annotation/HitTesting.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/KeyTable.h"
 #include "screen/RegionSelectionChrome.h"
@@ -279,20 +278,6 @@ double AnnotationCanvasView::rotateZoneOutwardAngle(RectHandle corner,
     return std::atan2(-direction.y(), direction.x());
 }
 
-bool AnnotationCanvasView::supportsPointInsertion(const AnnotationElement& element) {
-    if (element.geometry.asSegment() || element.kind.is(AnnotationKind::Case::freehand))
-        return true;
-    return (element.kind.is(AnnotationKind::Case::text) ||
-            element.kind.is(AnnotationKind::Case::stepBadge)) &&
-           element.style.leaderTip.has_value();
-}
-
-bool AnnotationCanvasView::insertionSpot(const AnnotationElement& element, const QPointF& imagePoint) const {
-    if (element.kind.is(AnnotationKind::Case::text) || element.kind.is(AnnotationKind::Case::stepBadge))
-        return HitTesting::isOverLeader(element, imagePoint, CanvasInputRouter::hitTolerance);
-    return controller_.inputRouter().elementAt(imagePoint) == element.id;
-}
-
 std::optional<Handle> AnnotationCanvasView::nearestMidPointHandle(const QPointF& imagePoint) const {
     const auto element = selectedElement();
     if (!element)
@@ -322,8 +307,8 @@ void AnnotationCanvasView::updateCursor(bool overElement, const std::optional<Ha
     inputs.modifiers = CanvasCursorChoice::currentModifiers();
     if (window()) {
         inputs.insertionSpotAtPointer = [this](const AnnotationElement& element) {
-            return supportsPointInsertion(element) &&
-                   insertionSpot(element, imagePoint(QPointF(mapFromGlobal(QCursor::pos()))));
+            return controller_.inputRouter().insertsPointAt(
+                element, imagePoint(QPointF(mapFromGlobal(QCursor::pos()))));
         };
     }
     CanvasCursorChoice::updateCursor(this, inputs);
@@ -337,9 +322,6 @@ CanvasCursor AnnotationCanvasView::cursorAt(const QPointF& viewPoint, ModifierFl
     input.handles = handleTargets();
     input.command = modifiers.contains(ModifierFlags::command());
     input.option = modifiers.contains(ModifierFlags::option());
-    input.insertsPointAt = [this, p](const AnnotationElement& element) {
-        return supportsPointInsertion(element) && insertionSpot(element, p);
-    };
     const CanvasInputRouter& router = controller_.inputRouter();
     if (const std::optional<CanvasCursor> cursor = router.cursorAt(router.hoverAt(input), input.option))
         return *cursor;

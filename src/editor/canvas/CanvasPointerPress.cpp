@@ -9,7 +9,6 @@
 
 #include "annotation/ElementBounds.h"
 #include "annotation/ElementRotation.h"
-#include "annotation/HitTesting.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/KeyTable.h"
@@ -125,15 +124,10 @@ void AnnotationCanvasView::primaryPress(const QPointF& vp, ModifierFlags flags, 
         }
     }
 
-    // A selected text or badge pressed away from its leader may turn into an edit at
-    // release, when the press was a click rather than the start of a move.
-    if (const auto selected = selectedElement(); selected && body == selected->id) {
-        const bool textual = selected->kind.is(AnnotationKind::Case::text) ||
-                             selected->kind.is(AnnotationKind::Case::stepBadge);
-        if (textual && !HitTesting::isOverLeader(*selected, p, CanvasInputRouter::hitTolerance)) {
-            pendingClickEditID_ = selected->id;
-            mouseDownViewPoint_ = vp;
-        }
+    // The edit opens at the release, when the press was a click rather than the start of a move.
+    if (answer.editsOnClick) {
+        pendingClickEditID_ = body;
+        mouseDownViewPoint_ = vp;
     }
 
     lastDragImagePoint_ = p;
@@ -176,11 +170,9 @@ bool AnnotationCanvasView::doubleClickActs(const QPointF& vp, const QPointF& p, 
         openBadgeField(*answer.element);
         return true;
     }
-    if (controller_.selectedID()) {
-        if (const auto handle = handleHit(vp); handle && handle->is(Handle::Case::midPoint)) {
-            controller_.handleGesture().removeMidPoint(handle->index());
-            return true;
-        }
+    if (const auto handle = handleHit(vp); handle && handle->is(Handle::Case::midPoint)) {
+        controller_.handleGesture().removeMidPoint(handle->index());
+        return true;
     }
     if (element && element->geometry.asSegment()) {
         controller_.setSelectedID(element->id);
@@ -206,21 +198,19 @@ bool AnnotationCanvasView::doubleClickActs(const QPointF& vp, const QPointF& p, 
 }
 
 bool AnnotationCanvasView::optionClickActs(const QPointF& vp, const QPointF& p) {
-    if (controller_.selectedID()) {
-        if (const auto handle = handleHit(vp)) {
-            if (handle->is(Handle::Case::midPoint))
-                controller_.handleGesture().removeMidPoint(handle->index());
-            else if (handle->is(Handle::Case::curveMid))
-                controller_.handleGesture().straightenSelectedCurve();
-            else
-                return false; // grabbed as usual
-            hoveredHandle_.reset();
-            update();
-            return true;
-        }
+    if (const auto handle = handleHit(vp)) {
+        if (handle->is(Handle::Case::midPoint))
+            controller_.handleGesture().removeMidPoint(handle->index());
+        else if (handle->is(Handle::Case::curveMid))
+            controller_.handleGesture().straightenSelectedCurve();
+        else
+            return false; // grabbed as usual
+        hoveredHandle_.reset();
+        update();
+        return true;
     }
     const auto selected = selectedElement();
-    if (!selected || !supportsPointInsertion(*selected) || !insertionSpot(*selected, p))
+    if (!selected || !controller_.inputRouter().insertsPointAt(*selected, p))
         return false;
     if (selected->kind.is(AnnotationKind::Case::freehand))
         pathEditID_ = selected->id;

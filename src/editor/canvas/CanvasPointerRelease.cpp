@@ -82,9 +82,14 @@ void AnnotationCanvasView::primaryRelease(const QPointF& vp) {
         }
     }
 
-    hoveredHandle_ = controller_.selectedID() ? handleHit(vp) : std::nullopt;
-    const auto body = controller_.inputRouter().elementAt(imagePoint(vp));
-    updateCursor(body.has_value(), hoveredHandle_);
+    // The hover as a move here would find it; the element stays unhovered until one does.
+    HoverInput input;
+    input.point = imagePoint(vp);
+    input.viewPoint = vp;
+    input.handles = handleTargets();
+    const Hover hover = controller_.inputRouter().hoverAt(input);
+    hoveredHandle_ = hover.handle;
+    updateCursor(hover.element.has_value(), hoveredHandle_);
     update();
 }
 

@@ -1,13 +1,13 @@
 // The wheel and the touchpad pinch change a value under the pointer instead of scrolling:
 // Ctrl turns the opacity of the element there, a leader under the pointer gets wider or
-// thinner, and otherwise the size of what is being edited changes. With the select tool
-// and nothing to resize the wheel zooms the view (or lets the host zoom its region).
+// thinner, and otherwise the size of what is being edited changes; which one is the input
+// router's answer, an open field's size this canvas's own. With the select tool and nothing
+// to resize the wheel zooms the view (or lets the host zoom its region).
 #include "editor/canvas/AnnotationCanvasView.h"
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "editor/canvas/InlineEditorField.h"
 #include "editor/canvas/TextEditorInteraction.h"
 
-#include "annotation/HitTesting.h"
 #include "annotation/render/StepBadgeLabel.h"
 #include "editor/session/AnnotationEditorController.h"
 #include "platform/PlatformServices.h"
@@ -47,13 +47,7 @@ void AnnotationCanvasView::wheelEvent(QWheelEvent* event) {
     const double m = modifiers.testFlag(Qt::ShiftModifier) ? shiftFactor : 1;
     const QPointF p = event->position();
 
-    if (modifiers.testFlag(Qt::ControlModifier) && !isEditingText()) {
-        adjustOpacityAtCursor(p, d * m);
-        return;
-    }
-    if (adjustLeaderIfHovering(p, d * m))
-        return;
-    if (adjustSize(d * m))
+    if (wheelStep(p, d * m, modifiers.testFlag(Qt::ControlModifier)))
         return;
     if (onRegionZoom) {
         onRegionZoom(d);
@@ -79,13 +73,7 @@ bool AnnotationCanvasView::routeMagnify(QNativeGestureEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const double delta =
         event.value() * pinchFactor * (modifiers.testFlag(Qt::ShiftModifier) ? shiftFactor : 1);
-    if (modifiers.testFlag(Qt::ControlModifier) && !isEditingText()) {
-        adjustOpacityAtCursor(p, delta);
-        return true;
-    }
-    if (adjustLeaderIfHovering(p, delta))
-        return true;
-    return adjustSize(delta);
+    return wheelStep(p, delta, modifiers.testFlag(Qt::ControlModifier));
 }
 
 bool AnnotationCanvasView::windowStackIsOnTop(const QPoint& globalPoint) const {
@@ -128,26 +116,31 @@ bool AnnotationCanvasView::windowStackIsOnTop(const QPoint& globalPoint) const {
     return false;
 }
 
-void AnnotationCanvasView::adjustOpacityAtCursor(const QPointF& viewPoint, double by) {
-    const auto target = hoveredID_ ? hoveredID_ : controller_.selectedID();
-    if (!target)
-        return;
-    if (const auto opacity = controller_.wheelSteps().adjustOpacity(*target, by))
-        showOpacityReadout(*opacity, viewPoint);
+WheelAnswer AnnotationCanvasView::wheelAnswer(const QPointF& viewPoint, bool command) const {
+    return controller_.inputRouter().wheelAt({imagePoint(viewPoint), hoveredID_, command});
 }
 
-bool AnnotationCanvasView::adjustLeaderIfHovering(const QPointF& viewPoint, double by) {
+bool AnnotationCanvasView::wheelStep(const QPointF& viewPoint, double by, bool command) {
+    // An open field takes every step, Ctrl's too: it sizes its text.
     if (isEditingText())
-        return false;
-    const auto target = hoveredID_ ? hoveredID_ : controller_.selectedID();
-    if (!target)
-        return false;
-    const auto element = documentElement(*target);
-    if (!element ||
-        !HitTesting::isOverLeader(*element, imagePoint(viewPoint), CanvasInputRouter::hitTolerance))
-        return false;
-    controller_.wheelSteps().adjustLeaderWidth(*target, by);
-    return true;
+        return adjustSize(by);
+    const WheelAnswer answer = wheelAnswer(viewPoint, command);
+    switch (answer.start) {
+    case WheelStart::opacity:
+        if (const auto opacity = controller_.wheelSteps().adjustOpacity(answer.elements.first(), by))
+            showOpacityReadout(*opacity, viewPoint);
+        return true;
+    case WheelStart::leaderWidth:
+        controller_.wheelSteps().adjustLeaderWidth(answer.elements.first(), by);
+        return true;
+    case WheelStart::nothing:
+        return true;
+    case WheelStart::size:
+    case WheelStart::toolSize:
+        break;
+    }
+    // The selection's size, else the tool's; with the select tool nothing, so the view zooms.
+    return adjustSize(by);
 }
 
 bool AnnotationCanvasView::adjustSize(double by) {

@@ -234,6 +234,8 @@ public:
                             int clickCount) const;
     // The pointer over a view point while no button is held.
     CanvasCursor cursorAtView(const QPointF& viewPoint) const;
+    // What a wheel step at a widget point would change now.
+    WheelAnswer wheelAnswer(const QPointF& widgetPoint, Qt::KeyboardModifiers modifiers) const;
     // Hosts call this on every change of the modifier keys (Shift, Alt), so that the shape
     // being drawn follows them without the pointer moving.
     void updateDraftModifiers(bool constrained, bool fromCenter);

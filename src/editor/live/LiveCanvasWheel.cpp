@@ -2,7 +2,7 @@
 // or type sizes (Ctrl: their opacities) as one burst of the session, so a pause of half a
 // second makes the whole run of steps one undo step; nudges share that run. Without a
 // selection it steps the size the current tool's next element gets, and a bubble beside the
-// pointer shows it for a moment.
+// pointer shows it for a moment. Which of the two a step does is the input router's answer.
 #include "editor/canvas/CanvasCursorChoice.h"
 #include "editor/live/LiveAnnotationCanvasView.h"
 
@@ -115,15 +115,16 @@ void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->accept();
-    const QList<QUuid> targets = liveSelection();
-    if (targets.isEmpty()) {
+    const WheelAnswer answer = wheelAnswer(event->position(), event->modifiers());
+    if (answer.start == WheelStart::toolSize) {
         adjustPendingSize(*event);
         return;
     }
     const double step = wheelStep(*event);
     if (step == 0)
         return;
-    const bool opacity = event->modifiers().testFlag(Qt::ControlModifier);
+    const QList<QUuid>& targets = answer.elements;
+    const bool opacity = answer.start == WheelStart::opacity;
     session_.transientChange([&] {
         changeElements([&](QList<AnnotationElement>& elements) {
             for (const QUuid& id : targets) {
@@ -144,6 +145,11 @@ void LiveAnnotationCanvasView::wheelEvent(QWheelEvent* event) {
     });
     gestureChanged_ = true;
     requestFullRepaint();
+}
+
+WheelAnswer LiveAnnotationCanvasView::wheelAnswer(const QPointF& widgetPoint,
+                                                  Qt::KeyboardModifiers modifiers) const {
+    return router_.wheelAt({widgetPoint, std::nullopt, modifiers.testFlag(Qt::ControlModifier)});
 }
 
 void LiveAnnotationCanvasView::adjustPendingSize(const QWheelEvent& event) {

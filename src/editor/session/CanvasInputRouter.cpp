@@ -60,6 +60,25 @@ std::optional<QUuid> CanvasInputRouter::elementAt(const QPointF& point) const {
     return HitTesting::topmost(session_.document().elements, point, hitTolerance);
 }
 
+bool CanvasInputRouter::isOverLeader(const AnnotationElement& element, const QPointF& point) {
+    return HitTesting::isOverLeader(element, point, hitTolerance);
+}
+
+bool CanvasInputRouter::takesInsertedPoints(const AnnotationElement& element) {
+    if (element.geometry.asSegment() || element.kind.is(Kind::freehand))
+        return true;
+    return (element.kind.is(Kind::text) || element.kind.is(Kind::stepBadge)) &&
+           element.style.leaderTip.has_value();
+}
+
+bool CanvasInputRouter::insertsPointAt(const AnnotationElement& element, const QPointF& point) const {
+    if (!rules_.presses.pointerInsertsPoints || !takesInsertedPoints(element))
+        return false;
+    if (element.kind.is(Kind::text) || element.kind.is(Kind::stepBadge))
+        return isOverLeader(element, point);
+    return elementAt(point) == element.id;
+}
+
 bool CanvasInputRouter::offersHandles() const {
     const PressRules& rules = rules_.presses;
     if (rules.handlesNeedSingleSelection && !session_.coSelectedIDs().isEmpty())
@@ -89,16 +108,21 @@ PressAnswer CanvasInputRouter::pressAt(const PressInput& input) const {
     answer.additive = input.additive;
     answer.hit = elementAt(input.point);
     const std::optional<AnnotationElement> hit = answer.hit ? session_.element(*answer.hit) : std::nullopt;
+    const bool textual = hit && (hit->kind.is(Kind::text) || hit->kind.is(Kind::stepBadge));
+    const bool offLeader = textual && !isOverLeader(*hit, input.point);
+    const bool clickEdits = rules.clickEditsSelectedText && offLeader && hit->id == session_.selectedID();
     const auto starts = [&](PressStart start, std::optional<QUuid> element = std::nullopt) {
         answer.start = start;
         answer.element = element;
+        // A handle's drag is never a click on the element.
+        answer.editsOnClick = clickEdits && start != PressStart::handle;
         return answer;
     };
 
     if (input.clickCount >= 2 && hit) {
         if (hit->kind.is(Kind::text))
             return starts(PressStart::textEdit, hit->id);
-        if (hit->kind.is(Kind::stepBadge) && !HitTesting::isOverLeader(*hit, input.point, hitTolerance))
+        if (hit->kind.is(Kind::stepBadge) && offLeader)
             return starts(PressStart::badgeEdit, hit->id);
     }
 
@@ -150,15 +174,36 @@ Hover CanvasInputRouter::hoverAt(const HoverInput& input) const {
         pointer.overSelection =
             session_.selectedID() == hover.element || session_.coSelectedIDs().contains(*hover.element);
     }
-    if (rules_.presses.pointerInsertsPoints && input.option && !input.command && input.insertsPointAt &&
-        hover.element && hover.element == session_.selectedID()) {
+    if (rules_.presses.pointerInsertsPoints && input.option && !input.command && hover.element &&
+        hover.element == session_.selectedID()) {
         pointer.insertsPoint = [&] {
             const std::optional<AnnotationElement> primary = session_.primaryElement();
-            return primary && input.insertsPointAt(*primary);
+            return primary && insertsPointAt(*primary, input.point);
         };
     }
     hover.target = pointerAt(pointer);
     return hover;
+}
+
+WheelAnswer CanvasInputRouter::wheelAt(const WheelInput& input) const {
+    if (!rules_.wheel.followsPointer) {
+        const QList<QUuid> selection = session_.selectionTargets();
+        if (selection.isEmpty())
+            return {WheelStart::toolSize, {}};
+        return {input.command ? WheelStart::opacity : WheelStart::size, selection};
+    }
+    const std::optional<QUuid> target = input.hovered ? input.hovered : session_.selectedID();
+    if (input.command)
+        return target ? WheelAnswer{WheelStart::opacity, {*target}} : WheelAnswer{WheelStart::nothing, {}};
+    if (target) {
+        const std::optional<AnnotationElement> element = session_.element(*target);
+        if (element && isOverLeader(*element, input.point))
+            return {WheelStart::leaderWidth, {*target}};
+    }
+    // Any primary takes the step, even one whose element is gone: the tool's size stays.
+    if (session_.selectedID())
+        return {WheelStart::size, session_.selectionTargets()};
+    return {WheelStart::toolSize, {}};
 }
 
 std::optional<CanvasCursor> CanvasInputRouter::cursorFor(const PressRules& rules,

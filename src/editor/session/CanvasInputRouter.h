@@ -2,12 +2,13 @@
 // What a press of the primary button starts on an editing surface, decided in one place for
 // the editor's canvas and the live canvas: the inline edit of a text or badge label, the drag
 // of a handle, the lens of a magnifier, selecting and moving, leaving the selection, a
-// marquee, or a draft of something new; and, while no button is held, what lies under the
-// pointer (a handle, an element or empty canvas) and the pointer that shows it. The canvases
-// gather what only they know (where the pointer is in their coordinates, which handles they
-// show and how near) and carry out the answer; their own tools (the editor's crop, rotation
-// and point edits, the live canvas's laser and eraser) come before or after it as each
-// surface orders them, and choose the pointer of the tool that draws.
+// marquee, or a draft of something new; while no button is held, what lies under the
+// pointer (a handle, an element or empty canvas) and the pointer that shows it; and what a
+// wheel step changes. The hit tests of elements, leaders and handles are all made here. The
+// canvases gather what only they know (where the pointer is in their coordinates, which
+// handles they show and how near) and carry out the answer; their own tools (the editor's
+// crop, rotation and point edits, the live canvas's laser and eraser) come before or after
+// it as each surface orders them, and choose the pointer of the tool that draws.
 #include "annotation/AnnotationElement.h"
 #include "annotation/Handle.h"
 #include "editor/session/CanvasCursor.h"
@@ -69,6 +70,9 @@ struct PressAnswer {
     std::optional<QUuid> element;
     std::optional<Handle> handle;
     bool additive = false;
+    // The primary, a text or a badge, pressed away from its leader on a surface whose clicks
+    // edit it: a release where the press was opens its edit, whatever else the press started.
+    bool editsOnClick = false;
     // selectAndMove of an element not selected, without Ctrl, where the surface switches to
     // the tool that draws it: the co-selection goes. Otherwise the session's press rule
     // (EditorDocumentSession::pressSelect) selects.
@@ -102,9 +106,6 @@ struct HoverInput {
     QList<HandleTarget> handles;
     bool command = false; // Ctrl
     bool option = false;  // Alt
-    // Whether the element takes a new point at the pointer; asked only where the surface
-    // offers point insertion, with Alt and no Ctrl over the primary element.
-    std::function<bool(const AnnotationElement&)> insertsPointAt;
 };
 
 // What lies under the pointer and what a press there would do.
@@ -127,6 +128,35 @@ struct CursorSubject {
     bool option = false; // Alt
 };
 
+// What a wheel step (or a pinch) changes.
+enum class WheelStart {
+    // The opacity of the elements.
+    opacity,
+    // The width of the element's leader.
+    leaderWidth,
+    // The width or type size of the elements.
+    size,
+    // Nothing is selected: the size the tool gives what it draws next.
+    toolSize,
+    // Ctrl with no element to turn.
+    nothing
+};
+
+// What a canvas knows of a wheel step.
+struct WheelInput {
+    QPointF point; // image pixels, y down
+    // The element the pointer is over, as the canvas's hover last found it.
+    std::optional<QUuid> hovered;
+    bool command = false; // Ctrl
+};
+
+struct WheelAnswer {
+    WheelStart start = WheelStart::toolSize;
+    QList<QUuid> elements;
+
+    friend bool operator==(const WheelAnswer&, const WheelAnswer&) = default;
+};
+
 class CanvasInputRouter {
 public:
     // The slack of every hit test of an element body or a leader, in image pixels, on every
@@ -144,6 +174,13 @@ public:
     bool offersHandles() const;
     // The first target within its reach of a view point, while handles are offered.
     std::optional<Handle> handleAt(const QList<HandleTarget>& targets, const QPointF& viewPoint) const;
+    // Whether the element takes inserted points at all: a line or an arrow, a stroke, a text or
+    // a badge with a leader.
+    static bool takesInsertedPoints(const AnnotationElement& element);
+    // Whether Alt there adds a point to the element: on a line's or a stroke's body where it
+    // is the topmost element, on a text's or a badge's leader; never on a surface without
+    // point edits.
+    bool insertsPointAt(const AnnotationElement& element, const QPointF& point) const;
     // What the press starts; the first rule that takes it wins: double-click edits, handles,
     // elements, the marquee, the draft.
     PressAnswer pressAt(const PressInput& input) const;
@@ -154,6 +191,9 @@ public:
     // The handle, the element and what the pointer offers at a place, by the same hit tests a
     // press takes.
     Hover hoverAt(const HoverInput& input) const;
+    // What a wheel step changes; the first rule that takes it wins (see WheelRules). An open
+    // inline field is the canvas's own and takes the wheel before it asks.
+    WheelAnswer wheelAt(const WheelInput& input) const;
     // The pointer for what a place offers: a handle's own pointer (or the arrow where handles
     // show none), the bend point to add, the open hand over an element, the marquee. None for
     // PointerTarget::tool: the canvas shows the pointer of the tool that draws.
@@ -165,6 +205,9 @@ public:
                                             const QSizeF& documentPixelSize);
 
 private:
+    // Whether the element's leader passes within the slack of an image point.
+    static bool isOverLeader(const AnnotationElement& element, const QPointF& point);
+
     const EditorDocumentSession& session_;
     SurfaceRules rules_;
 };

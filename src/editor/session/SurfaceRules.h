@@ -102,6 +102,9 @@ struct PressRules {
     // A plain press on an element not selected draws there: the live canvas's host asks for
     // Ctrl to select when its ink lies over content the pointer works on.
     bool selectionRequiresCommand = false;
+    // A click on the selected text or badge, away from its leader, opens its edit; on the
+    // live canvas only a double click does.
+    bool clickEditsSelectedText = true;
     // Handles show on the primary whatever else is selected, a stroke's too; the live canvas
     // shows them on a single element that is no stroke.
     bool handlesNeedSingleSelection = false;
@@ -113,12 +116,21 @@ struct PressRules {
     // live canvas offers a move over the selection alone, and no marquee.
     bool pointerMovesAnyElement = true;
     bool pointerShowsMarquee = true;
-    // Alt over the selected element offers a new bend point where it takes one; the live
-    // canvas has no point edits.
+    // Alt over the selected element offers (and Alt's press adds) a new bend point where it
+    // takes one; the live canvas has no point edits.
     bool pointerInsertsPoints = true;
     // Each handle shows a pointer of its own (a turned resize arrow, the corner radius, the
     // dial's rotation…); on the live canvas every handle shows the arrow.
     bool handlesShowOwnPointers = true;
+};
+
+// What the wheel (and the pinch) changes, where the surfaces differ (CanvasInputRouter).
+struct WheelRules {
+    // The editor's wheel works on the element under the pointer, else the primary: Ctrl turns
+    // its opacity (nothing without one), over its leader the leader's width steps, and
+    // otherwise the selection's size. The live canvas's wheel works on the whole selection
+    // wherever the pointer is (Ctrl: its opacity) and knows no leaders.
+    bool followsPointer = true;
 };
 
 // Every rule of one surface.
@@ -130,6 +142,7 @@ struct SurfaceRules {
     EditorTextEditRules textEdits;
     ElementCommandRules commands;
     PressRules presses;
+    WheelRules wheel;
 
     static constexpr SurfaceRules editor() { return {}; }
     static constexpr SurfaceRules live() {
@@ -142,6 +155,7 @@ struct SurfaceRules {
         rules.commands = {ElementCommandRules::Scope::selectionAsBlock, false, false, true};
         rules.presses.additivePressPansLens = false;
         rules.presses.pressTakesElementTool = false;
+        rules.presses.clickEditsSelectedText = false;
         rules.presses.handlesNeedSingleSelection = true;
         rules.presses.strokesHaveHandles = false;
         rules.presses.handleReachIsRound = true;
@@ -149,6 +163,7 @@ struct SurfaceRules {
         rules.presses.pointerShowsMarquee = false;
         rules.presses.pointerInsertsPoints = false;
         rules.presses.handlesShowOwnPointers = false;
+        rules.wheel.followsPointer = false;
         return rules;
     }
 };
