@@ -33,12 +33,14 @@ inline StickerImagePayload capturePayload(int width, int height) {
                                width / 32, height / 24),
                          QColor::fromHsv(i * 7 % 360, 160, 220));
     painter.end();
-    StickerImagePayload payload;
-    QBuffer buffer(&payload.data);
+    QByteArray png;
+    QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     // Light compression: the bytes are only carried along, and smoke mode stays quick.
     drawn.save(&buffer, "PNG", 90);
-    payload.image = QImage::fromData(payload.data, "PNG");
+    StickerImagePayload payload;
+    payload.data = png;
+    payload.image = QImage::fromData(png, "PNG");
     payload.pasteboardType = ClipboardTypes::png;
     payload.title = QStringLiteral("Capture");
     return payload;

@@ -1,9 +1,10 @@
 // The longest turns of the GUI thread on the paths that hand image work to a worker: a
-// capture card's Edit on a capture known only by its PNG, "annotate clipboard image" with
+// capture card's Edit on a capture known only by its PNG, a card's Pin of a shadowed
+// capture (the plain capture, never encoded, is pinned), "annotate clipboard image" with
 // a picture another program serves, Pin Clipboard of such a picture, and the pin of a
 // finished recording, at 3840x2160. Each is timed from the action to the sticker (or the
-// editor's sticker) being asked for; the sticker window itself is left out. One private
-// Xvfb; the clipboard's owner is xclip, the movie is made by ffmpeg.
+// editor's sticker) being asked for, which is printed too; the sticker window itself is
+// left out. One private Xvfb; the clipboard's owner is xclip, the movie is made by ffmpeg.
 #include "../tests/app/CoordinatorTestSupport.h"
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
@@ -15,6 +16,8 @@
 #include "capture/card/CaptureCardPanel.h"
 #include "capture/card/CaptureCardPresenter.h"
 #include "capture/card/CaptureCardView.h"
+#include "capture/screenshot/ScreenshotDecoration.h"
+#include "capture/screenshot/ScreenshotDropShadow.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/loader/PlatformLoader.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,7 +66,18 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds) {
 struct Stalls {
     std::vector<double> longest;
     std::vector<double> busiest;
+    // From the action to the sticker being asked for.
+    std::vector<double> arrival;
 };
+
+void printArrival(const std::string& name, std::vector<double> arrivalMs) {
+    if (arrivalMs.empty())
+        return;
+    std::sort(arrivalMs.begin(), arrivalMs.end());
+    std::printf("bench %s-to-sticker: median %.1f ms, worst %.1f ms\n", name.c_str(),
+                arrivalMs[arrivalMs.size() / 2], arrivalMs.back());
+    std::fflush(stdout);
+}
 
 // One timed action: the watch runs from the call until `arrived` holds.
 bool timed(GuiStallWatch& watch, Stalls& stalls, const std::function<void()>& action,
@@ -72,6 +87,7 @@ bool timed(GuiStallWatch& watch, Stalls& stalls, const std::function<void()>& ac
     watch.mark();
     if (!waitUntil(arrived, 60000))
         return false;
+    stalls.arrival.push_back(watch.elapsed());
     stalls.longest.push_back(watch.stop());
     stalls.busiest.push_back(watch.busiest());
     return true;
@@ -127,9 +143,24 @@ int measure(QSize size, int runs) {
         return 1;
     }
 
+    // A shadowed capture, remembered with its plain self, for the card's Pin.
+    ScreenshotDropShadow::setEnabled(true, Platform::services().preferencesStore());
+    ScreenshotDecoration& decoration = *coordinator.roads().decoration;
+    std::optional<CaptureResult> shadowed;
+    bool decorated = false;
+    decoration.decorate(decoration.captureOf(picture, AnnotationAction::copy, QRectF(0, 0, 1920, 1080), 2),
+                        {}, [&](std::optional<CaptureResult> result) {
+                            shadowed = std::move(result);
+                            decorated = true;
+                        });
+    if (!waitUntil([&] { return decorated; }, 60000) || !shadowed) {
+        std::fprintf(stderr, "bench_capture_handoff_stall: the capture got no shadow\n");
+        return 1;
+    }
+
     CaptureCardController& cards = controllers.captureCards();
     GuiStallWatch watch;
-    Stalls edit, annotateClipboard, pinClipboard, pinRecording;
+    Stalls edit, cardPin, annotateClipboard, pinClipboard, pinRecording;
     for (int i = 0; i < runs; ++i) {
         // A card of a capture known by its PNG and file (a delivery without pixels).
         CaptureDelivery delivery;
@@ -146,6 +177,26 @@ int measure(QSize size, int runs) {
                 watch, edit, [&] { item.onEdit(); }, [&] { return stickers->edited.size() > edited; }))
             return 1;
         cards.dismiss(false);
+        QCoreApplication::processEvents();
+
+        // The card of the shadowed capture; its Pin pins the plain capture.
+        CaptureDelivery shadowedDelivery;
+        shadowedDelivery.content = CaptureDelivery::Content::image(png, shadowed->image);
+        shadowedDelivery.fileURL = QUrl::fromLocalFile(pngPath);
+        coordinator.roads().cardPresenter->present(shadowedDelivery);
+        if (!waitUntil([&] { return !cards.panels().isEmpty() && cards.panels().back()->view(); }, 60000)) {
+            std::fprintf(stderr,
+                         "bench_capture_handoff_stall: no card of the shadowed capture within 60 s\n");
+            return 1;
+        }
+        const CaptureCardItem shadowedItem = cards.panels().back()->view()->item();
+        const qsizetype pinnedBefore = stickers->pins.size();
+        if (!timed(
+                watch, cardPin, [&] { shadowedItem.onPin(); },
+                [&] { return stickers->pins.size() > pinnedBefore; })) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the card's capture was never pinned\n");
+            return 1;
+        }
         QCoreApplication::processEvents();
 
         // Another program owns the clipboard and serves the PNG.
@@ -178,10 +229,15 @@ int measure(QSize size, int runs) {
         }
     }
     const std::string suffix = "-" + sizeName.toStdString();
-    printGuiStall("card-edit" + suffix, edit.longest, edit.busiest);
-    printGuiStall("annotate-clipboard-image" + suffix, annotateClipboard.longest, annotateClipboard.busiest);
-    printGuiStall("pin-clipboard" + suffix, pinClipboard.longest, pinClipboard.busiest);
-    printGuiStall("pin-recording" + suffix, pinRecording.longest, pinRecording.busiest);
+    const std::pair<const char*, const Stalls*> paths[] = {{"card-edit", &edit},
+                                                           {"card-pin-shadowed", &cardPin},
+                                                           {"annotate-clipboard-image", &annotateClipboard},
+                                                           {"pin-clipboard", &pinClipboard},
+                                                           {"pin-recording", &pinRecording}};
+    for (const auto& [path, stalls] : paths) {
+        printGuiStall(path + suffix, stalls->longest, stalls->busiest);
+        printArrival(path + suffix, stalls->arrival);
+    }
     return 0;
 }
 

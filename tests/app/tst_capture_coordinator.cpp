@@ -410,7 +410,7 @@ private slots:
             QCOMPARE(saved, QList<QByteArray>{sink.deliveries.first().png});
         if (expected.contains("sticker")) {
             const FakeStickers::Pin& sticker = stickers->pins.first();
-            QCOMPARE(sticker.payload.image()->data, sink.deliveries.first().png);
+            QCOMPARE(sticker.payload.image()->data.givenBytes(), sink.deliveries.first().png);
             QCOMPARE(sticker.payload.image()->title, L("menu.screenshot"));
             QCOMPARE(sticker.payload.image()->image.size(), QSize(4, 3));
             QCOMPARE(sticker.frame, std::optional(frame));
@@ -504,7 +504,7 @@ private slots:
             break;
         case AnnotationAction::pin:
             QCOMPARE(stickers->pins.size(), qsizetype(1));
-            QCOMPARE(stickers->pins.first().payload.image()->data, bytes);
+            QCOMPARE(stickers->pins.first().payload.image()->data.givenBytes(), bytes);
             QCOMPARE(stickers->pins.first().frame, std::optional(QRectF(100, 200, 40, 30)));
             break;
         }
@@ -610,9 +610,9 @@ private slots:
         QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
-    // A card's pin becomes an image sticker at the card's frame: a plain capture's PNG is
-    // made by the program's one PNG writer; a file keeps its name and path; a movie plays
-    // over its first frame.
+    // A card's pin becomes an image sticker at the card's frame, at once: a plain capture is
+    // pinned as pixels whose PNG nothing has asked for yet, made by the program's one PNG
+    // writer when it is; a file keeps its name and path; a movie plays over its first frame.
     void cardPinsBecomeStickers_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("plain capture") << "plain";
@@ -633,7 +633,7 @@ private slots:
             pin.fileURL = QUrl::fromLocalFile(path);
         }
         coordinator->roads().stickers->pinCard(pin);
-        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
+        QCOMPARE(stickers->pins.size(), qsizetype(1));
         const FakeStickers::Pin& sticker = stickers->pins[0];
         QCOMPARE(sticker.frame, std::optional<QRectF>(at));
         QVERIFY(sticker.mayTakeFocus);
@@ -642,11 +642,12 @@ private slots:
         QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
         QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(at.size()));
         if (kind == "plain") {
-            QCOMPARE(payload.data, PngWriter::encode(image));
+            QVERIFY(!payload.data.isRequested());
+            QCOMPARE(payload.data.waitForBytes(), PngWriter::encode(image));
             QCOMPARE(payload.title, L(QStringLiteral("menu.screenshot")));
             QCOMPARE(payload.source, StickerImagePayload::Source::imageData());
         } else {
-            QCOMPARE(payload.data, png);
+            QCOMPARE(payload.data.givenBytes(), png);
             QCOMPARE(payload.title, QFileInfo(path).fileName());
             QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(path));
         }
@@ -688,7 +689,7 @@ private slots:
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
         QCOMPARE(picture.image, image);
-        QCOMPARE(picture.data, PngWriter::encode(image));
+        QCOMPARE(picture.data.givenBytes(), PngWriter::encode(image));
         QCOMPARE(picture.source, StickerImagePayload::Source::imageData());
         QVERIFY(stickers->pins.isEmpty());
 

@@ -250,13 +250,15 @@ private slots:
         QVERIFY(f.stickers->pins[0].payload.image());
         const StickerImagePayload& payload = *f.stickers->pins[0].payload.image();
         QCOMPARE(payload.pasteboardType, type);
-        // A movie's frame arrives as pixels; the sticker keeps them and their PNG.
+        // A movie's frame arrives as pixels; the sticker keeps them, and makes their PNG only
+        // when something first needs it.
         if (type == ClipboardTypes::gif) {
-            QCOMPARE(payload.data, data);
+            QCOMPARE(payload.data.givenBytes(), data);
             QVERIFY(!payload.image.isNull());
         } else {
             QCOMPARE(payload.image, *f.movieFrame);
-            QCOMPARE(payload.data, PngWriter::encode(*f.movieFrame));
+            QVERIFY(!payload.data.isRequested());
+            QCOMPARE(payload.data.waitForBytes(), PngWriter::encode(*f.movieFrame));
         }
         QCOMPARE(payload.title, name);
         QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(file.toLocalFile()));

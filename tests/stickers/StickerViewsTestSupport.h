@@ -74,7 +74,7 @@ inline StickerImagePayload animation() {
     StickerImagePayload payload;
     payload.data =
         QByteArray::fromHex("47494638396101000100800000000000ffffff") + frame + frame + QByteArray("\x3b", 1);
-    payload.image = QImage::fromData(payload.data, "GIF");
+    payload.image = QImage::fromData(payload.data.givenBytes(), "GIF");
     payload.pasteboardType = ClipboardTypes::gif;
     payload.title = QStringLiteral("loop.gif");
     return payload;

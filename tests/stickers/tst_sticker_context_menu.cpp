@@ -313,7 +313,7 @@ void TestStickerContextMenu::copyAllText() {
     Sticker sticker(platform, StickerPayload(picture));
     sticker.clipboard.simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "before"}})});
     sticker.actions->perform(Action::copyAllImageText);
-    QCOMPARE(sticker.recognizer.requests, QList<QByteArray>{picture.data});
+    QCOMPARE(sticker.recognizer.requests, QList<QByteArray>{picture.data.givenBytes()});
     sticker.recognizer.answer(outcome);
     // The answer comes back through the event loop.
     QTest::qWait(20);
@@ -358,6 +358,9 @@ void TestStickerContextMenu::savePicture_data() {
     QTest::addColumn<bool>("ownBytes");
     QTest::newRow("PNG: its own bytes") << StickerPayload(stillPicture()) << true;
     QTest::newRow("JPEG: encoded as PNG") << StickerPayload(jpegPicture()) << false;
+    StickerImagePayload pixels = stillPicture();
+    pixels.setPixels(pixels.image);
+    QTest::newRow("pixels whose PNG was never asked for") << StickerPayload(pixels) << false;
 }
 
 void TestStickerContextMenu::savePicture() {
@@ -377,8 +380,10 @@ void TestStickerContextMenu::savePicture() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     if (ownBytes)
-        QCOMPARE(written, payload.image()->data);
-    QCOMPARE(QImage::fromData(written, "PNG").size(), payload.image()->image.size());
+        QCOMPARE(written, payload.image()->data.givenBytes());
+    // The very pixels, whatever made the PNG.
+    QCOMPARE(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             payload.image()->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     // Cancelled: nothing written, the announcements still paired.
     Sticker cancelled(platform, payload);

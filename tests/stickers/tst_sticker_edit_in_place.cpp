@@ -241,7 +241,7 @@ void TestStickerEditInPlace::copyAndSaveWriteTheEditedPicture() {
     QCOMPARE(QImage::fromData(*png).size(), QSize(100, 100));
     QCOMPARE(OwnClipboardLedger::shared().kindForChangeCount(stickers.platform.clipboard->changeCount()),
              std::optional(OwnClipboardWrite::derived));
-    QCOMPARE(controller.payload().image()->data, *png);
+    QCOMPARE(controller.payload().image()->data.givenBytes(), *png);
 
     // Save lowers every sticker under the save panel and raises them after it.
     std::optional<int> levelDuringSave;

@@ -66,9 +66,10 @@ struct Sticker {
                                       playback);
         view->resize(window.current.size().toSize());
         session.resolveAnimationHost = [this] { return firstPictureCanvas(view.get()); };
-        layers = StickerImagePlaybackLayers::attach(
-            view.get(), session,
-            {payload.image, payload.data, payload.videoPath ? playback : nullptr, std::move(analyzer)});
+        layers =
+            StickerImagePlaybackLayers::attach(view.get(), session,
+                                               {payload.image, payload.data.givenBytes(),
+                                                payload.videoPath ? playback : nullptr, std::move(analyzer)});
         return static_cast<StickerPictureView*>(view.get());
     }
     void show() {
@@ -441,9 +442,9 @@ void TestStickerMediaLayers::pngBytes() {
     StickerImagePayload payload = fromPNG ? stillPicture() : jpegPicture();
     if (!decodable)
         payload.image = QImage();
-    const QByteArray png = StickerContentSaver::pngData(payload);
+    const QByteArray png = StickerContentSaver::pngBytes(payload).waitForBytes();
     if (fromPNG || !decodable) {
-        QCOMPARE(png, payload.data);
+        QCOMPARE(png, payload.data.givenBytes());
         return;
     }
     QVERIFY(png.startsWith("\x89PNG"));

@@ -87,7 +87,7 @@ StickerImagePayload movie() {
 StickerImagePayload animation() {
     StickerImagePayload payload;
     payload.data = animatedGIF();
-    payload.image = QImage::fromData(payload.data, "GIF");
+    payload.image = QImage::fromData(payload.data.givenBytes(), "GIF");
     payload.pasteboardType = ClipboardTypes::gif;
     payload.title = QStringLiteral("loop.gif");
     return payload;
@@ -119,6 +119,8 @@ private slots:
     void copy_data();
     void copy();
     void copyRecordsOnlyGeneralClipboardWrites();
+    void copyOfPixelsWaitsForTheirPNG_data();
+    void copyOfPixelsWaitsForTheirPNG();
     void clipboard_data();
     void clipboard();
     void severalFiles();
@@ -217,11 +219,12 @@ void TestStickerPayloads::copy_data() {
     QTest::addColumn<QByteArray>("data");
     const StickerImagePayload still = stillPicture();
     QTest::newRow("picture: its bytes under its type")
-        << StickerPayload(still) << ClipboardTypes::png << still.data;
+        << StickerPayload(still) << ClipboardTypes::png << still.data.givenBytes();
     StickerImagePayload jpeg = still;
     jpeg.data = encoded(still.image, "JPEG");
     jpeg.pasteboardType = ClipboardTypes::jpeg;
-    QTest::newRow("JPEG stays JPEG") << StickerPayload(jpeg) << ClipboardTypes::jpeg << jpeg.data;
+    QTest::newRow("JPEG stays JPEG") << StickerPayload(jpeg) << ClipboardTypes::jpeg
+                                     << jpeg.data.givenBytes();
     QTest::newRow("movie: the file, not the frame")
         << StickerPayload(movie()) << ClipboardTypes::fileURL << QByteArray("file:///videos/Rec%201.mov");
     QTest::newRow("text: the payload's text") << StickerPayload(StickerTextPayload{"Grüße\n", "T", false})
@@ -279,6 +282,45 @@ void TestStickerPayloads::copyRecordsOnlyGeneralClipboardWrites() {
     QVERIFY(payload.copyToClipboard(general));
     QCOMPARE(OwnClipboardLedger::shared().kindForChangeCount(general.changeCount()),
              std::optional(OwnClipboardWrite::derived));
+}
+
+void TestStickerPayloads::copyOfPixelsWaitsForTheirPNG_data() {
+    QTest::addColumn<bool>("changedMeanwhile");
+    QTest::newRow("written once made") << false;
+    QTest::newRow("a newer copy stays") << true;
+}
+
+// Pixels pinned without bytes: copying asks for their PNG, made on a worker, and writes it
+// when it comes, unless something else was copied meanwhile. A second copy reuses the PNG.
+void TestStickerPayloads::copyOfPixelsWaitsForTheirPNG() {
+    QFETCH(bool, changedMeanwhile);
+    StickerImagePayload pixels;
+    pixels.setPixels(picture(QSize(300, 200)));
+    const StickerPayload payload(pixels);
+    FakeClipboard clipboard;
+    clipboard.simulateForeignWrite({item({{QStringLiteral("text/x-old"), "old"}})});
+    QVERIFY(!pixels.data.isRequested());
+    QVERIFY(payload.copyToClipboard(clipboard));
+    QVERIFY(pixels.data.isRequested());
+    QVERIFY(clipboard.items().first().data(QStringLiteral("text/x-old")));
+    if (changedMeanwhile)
+        clipboard.simulateForeignWrite({item({{QStringLiteral("text/x-newer"), "newer"}})});
+    const QByteArray png = pixels.data.waitForBytes();
+    QCoreApplication::processEvents();
+    const QList<ClipboardItem> items = clipboard.items();
+    QCOMPARE(items.size(), qsizetype(1));
+    if (changedMeanwhile) {
+        QVERIFY(items.first().data(QStringLiteral("text/x-newer")));
+        QVERIFY(!items.first().data(ClipboardTypes::png));
+        return;
+    }
+    QCOMPARE(items.first().data(ClipboardTypes::png), std::optional(png));
+    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied), pixels.image);
+
+    // Made: the next copy writes at once.
+    clipboard.simulateForeignWrite({item({{QStringLiteral("text/x-old"), "old"}})});
+    QVERIFY(payload.copyToClipboard(clipboard));
+    QCOMPARE(clipboard.items().first().data(ClipboardTypes::png), std::optional(png));
 }
 
 void TestStickerPayloads::clipboard_data() {
@@ -343,7 +385,7 @@ void TestStickerPayloads::clipboard() {
     if (kind == "image") {
         QVERIFY(payload->image());
         QCOMPARE(payload->image()->pasteboardType, detail);
-        QCOMPARE(payload->image()->data, data);
+        QCOMPARE(payload->image()->data.givenBytes(), data);
         QCOMPARE(payload->image()->image.size(), QSize(6, 4));
         QCOMPARE(payload->image()->source, StickerImagePayload::Source::imageData());
     } else if (kind == "link") {
@@ -418,8 +460,10 @@ void TestStickerPayloads::file() {
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(picture.data == file.readAll(), keepsBytes);
+        // Other pictures are kept as pixels: nothing is encoded until the bytes are needed.
+        QCOMPARE(picture.data.isRequested(), keepsBytes);
         // Whatever the bytes, they are what their type says.
-        QByteArray bytes = picture.data;
+        QByteArray bytes = picture.data.waitForBytes();
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         reader.setDecideFormatFromContent(true);
@@ -428,7 +472,7 @@ void TestStickerPayloads::file() {
         QCOMPARE(reader.read().size(), picture.image.size());
         // Pictures re-encoded as PNG go through the program's one PNG writer.
         if (!keepsBytes)
-            QCOMPARE(picture.data, PngWriter::encode(picture.image));
+            QCOMPARE(bytes, PngWriter::encode(picture.image));
         QVERIFY(!picture.videoPath);
     } else if (kind == Kind::text) {
         QCOMPARE(payload->text()->text, QString(1000, u'a'));
@@ -452,7 +496,8 @@ void TestStickerPayloads::movieFile() {
     QCOMPARE(frame.videoPath, std::optional(moviePath));
     QCOMPARE(frame.image.size(), QSize(8, 6));
     QCOMPARE(frame.pasteboardType, ClipboardTypes::png);
-    QCOMPARE(QImage::fromData(frame.data, "PNG").size(), QSize(8, 6));
+    QVERIFY(!frame.data.isRequested());
+    QCOMPARE(QImage::fromData(frame.data.waitForBytes(), "PNG").size(), QSize(8, 6));
     QCOMPARE(payload->title(), QStringLiteral("Clip.MOV"));
 }
 

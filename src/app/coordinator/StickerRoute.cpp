@@ -81,23 +81,17 @@ void StickerRoute::pinAt(const StickerPayload& payload, std::optional<QRectF> fr
 }
 
 void StickerRoute::pinCard(const CaptureCardPin& pin) {
-    if (!pin.png) {
-        // The data must be what its type says: a picture without PNG data is encoded as one.
-        const QPointer<StickerRoute> self(this);
-        WorkerHandOff::run([image = pin.image] { return PngWriter::encode(image); },
-                           [self, pin](const QByteArray& png) {
-                               if (!self || png.isEmpty())
-                                   return;
-                               CaptureCardPin encoded = pin;
-                               encoded.png = png;
-                               self->pinCard(encoded);
-                           });
+    StickerImagePayload payload;
+    if (pin.png) {
+        payload.image = pin.image;
+        payload.data = *pin.png;
+        payload.pasteboardType = ClipboardTypes::png;
+    } else if (!pin.image.isNull()) {
+        // A picture without PNG data gets its PNG when something first needs it.
+        payload.setPixels(pin.image);
+    } else {
         return;
     }
-    StickerImagePayload payload;
-    payload.image = pin.image;
-    payload.data = *pin.png;
-    payload.pasteboardType = ClipboardTypes::png;
     payload.title =
         pin.fileURL ? QFileInfo(pin.fileURL->path()).fileName() : L(QStringLiteral("menu.screenshot"));
     payload.source = pin.fileURL ? StickerImagePayload::Source::imageFile(pin.fileURL->toLocalFile())
@@ -128,9 +122,8 @@ void StickerRoute::pinRecording(const QUrl& file, const QRectF& frame) {
                 read.data = reading.open(QIODevice::ReadOnly) ? reading.readAll() : QByteArray();
                 read.image = QImage::fromData(read.data, "GIF");
             } else if (const std::optional<QImage> frame = firstFrame(path, pinnedMovieFramePixels)) {
-                // Kept as pixels; the PNG the sticker stores is encoded from them, never decoded back.
+                // Kept as pixels; the sticker makes their PNG when something first needs it.
                 read.image = *frame;
-                read.data = PngWriter::encode(*frame);
             }
             return read;
         },
@@ -147,11 +140,14 @@ void StickerRoute::pinRecording(const QUrl& file, const QRectF& frame) {
             payload.title = name;
             payload.source = StickerImagePayload::Source::imageFile(path);
             payload.displayPointSize = frame.size();
-            payload.image = read.image;
-            payload.data = read.data;
-            payload.pasteboardType = gif ? ClipboardTypes::gif : ClipboardTypes::png;
-            if (!gif)
+            if (gif) {
+                payload.image = read.image;
+                payload.data = read.data;
+                payload.pasteboardType = ClipboardTypes::gif;
+            } else {
+                payload.setPixels(read.image);
                 payload.videoPath = path;
+            }
             self->stickers_->pin(StickerPayload::ofImage(payload), nullptr, true, frame, 0);
         });
 }

@@ -46,10 +46,12 @@ public:
     void pin(const QList<StickerPayload>& payloads, bool notifyHost);
     // A pinned capture with the bytes of its file, at its frame.
     void pinCapture(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
-    // A card's capture; a picture without PNG data has its PNG made on a worker first.
+    // A card's capture, pinned at once; a picture without PNG data has its PNG made on a
+    // worker when the sticker first needs it.
     void pinCard(const CaptureCardPin& pin);
     // A finished recording over the frame it recorded: a GIF as it is, a movie playing over
-    // its first frame; both read on a worker.
+    // its first frame, whose PNG is made when the sticker first needs it; both read on a
+    // worker.
     void pinRecording(const QUrl& file, const QRectF& frame);
     // A translation card's sticker.
     void pinAt(const StickerPayload& payload, std::optional<QRectF> frame);

@@ -53,6 +53,11 @@ AnnotationFileSaver::Outcome AnnotationFileSaver::save(const QByteArray& png) {
 
 AnnotationFileSaver::Outcome AnnotationFileSaver::save(const QByteArray& png, SaveFileDialog& dialog,
                                                        const QDateTime& now) {
+    return save([&png] { return png; }, dialog, now);
+}
+
+AnnotationFileSaver::Outcome AnnotationFileSaver::save(const std::function<QByteArray()>& png,
+                                                       SaveFileDialog& dialog, const QDateTime& now) {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     SaveFileDialog::Request request;
     request.proposedName = defaultFileName(now);
@@ -63,7 +68,7 @@ AnnotationFileSaver::Outcome AnnotationFileSaver::save(const QByteArray& png, Sa
     const auto path = dialog.run(request);
     if (!path)
         return Outcome::cancelled;
-    if (writeAtomically(*path, png))
+    if (writeAtomically(*path, png()))
         return Outcome::saved;
     ScreenshotToast::show(L(QStringLiteral("annotation.save.failed")), failureToastSeconds);
     return Outcome::failed;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class SaveFileDialog;
@@ -17,6 +18,9 @@ struct AnnotationFileSaver {
     // Main thread only: the panel blocks it until the user answers.
     static Outcome save(const QByteArray& png);
     static Outcome save(const QByteArray& png, SaveFileDialog& dialog, const QDateTime& now);
+    // The same with the PNG asked for only once the user has chosen where: what makes it
+    // runs while the panel is up.
+    static Outcome save(const std::function<QByteArray()>& png, SaveFileDialog& dialog, const QDateTime& now);
 
     // "Tovra_yyyyMMdd_HHmmss.png" in local time, in ASCII digits whatever the locale.
     static QString defaultFileName(const QDateTime& now);

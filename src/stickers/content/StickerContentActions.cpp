@@ -2,7 +2,6 @@
 
 #include "clipboard/OwnClipboard.h"
 #include "platform/ImageAnalyzerEngine.h"
-#include "platform/PngWriter.h"
 #include "preview/MediaPlayback.h"
 #include "recognition/TextRecognizing.h"
 #include "stickers/content/StickerContentSaver.h"
@@ -162,15 +161,17 @@ void StickerContentActions::copyAllStickerText() {
     const StickerImagePayload* picture = payload_.image();
     if (!picture)
         return;
-    const QByteArray data = picture->data.isEmpty() ? PngWriter::encode(picture->image) : picture->data;
-    if (data.isEmpty())
+    // Pixels without bytes of their own are read as they are, never encoded for it.
+    const QByteArray& data = picture->data.givenBytes();
+    if (data.isEmpty() && picture->image.isNull())
         return;
     Clipboard* clipboard = &services_.clipboard;
     const qint64 changeCount = clipboard->changeCount();
     // Not tied to the sticker: closing it does not drop a result on its way. Tied to the
     // clipboard instead, which outlives every sticker.
-    services_.textRecognizer.recognizeText(data).then(
-        clipboard, [clipboard, changeCount](const OCROutcome& outcome) {
+    (data.isEmpty() ? services_.textRecognizer.recognizeText(picture->image)
+                    : services_.textRecognizer.recognizeText(data))
+        .then(clipboard, [clipboard, changeCount](const OCROutcome& outcome) {
             if (!outcome.recognizedText)
                 return;
             const QString text = outcome.recognizedText->trimmed();

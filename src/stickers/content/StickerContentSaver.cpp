@@ -1,7 +1,6 @@
 #include "stickers/content/StickerContentSaver.h"
 
 #include "platform/ClipboardTypes.h"
-#include "platform/PngWriter.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
@@ -41,16 +40,17 @@ bool copyAtomically(const QString& source, const QString& destination) {
 
 } // namespace
 
-QByteArray StickerContentSaver::pngData(const StickerImagePayload& payload) {
-    if (payload.pasteboardType == ClipboardTypes::png)
+StickerImageBytes StickerContentSaver::pngBytes(const StickerImagePayload& payload) {
+    if (payload.pasteboardType == ClipboardTypes::png || payload.image.isNull())
         return payload.data;
-    const QByteArray encoded = PngWriter::encode(payload.image);
-    return encoded.isEmpty() ? payload.data : encoded;
+    return StickerImageBytes::pngOf(payload.image);
 }
 
 AnnotationFileSaver::Outcome StickerContentSaver::savePNG(const StickerImagePayload& payload,
                                                           SaveFileDialog& dialog, const QDateTime& now) {
-    return AnnotationFileSaver::save(pngData(payload), dialog, now);
+    const StickerImageBytes png = pngBytes(payload);
+    png.request({});
+    return AnnotationFileSaver::save([&png] { return png.waitForBytes(); }, dialog, now);
 }
 
 AnnotationFileSaver::Outcome StickerContentSaver::saveVideo(const QString& path, SaveFileDialog& dialog) {

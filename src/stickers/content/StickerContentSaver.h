@@ -2,6 +2,7 @@
 // Saves what an image sticker shows where the user chooses: the picture as PNG through
 // the annotation file saver's panel, or a movie sticker's file as a copy.
 #include "editor/session/AnnotationFileSaver.h"
+#include "stickers/model/StickerImageBytes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,9 +12,11 @@ class SaveFileDialog;
 struct StickerImagePayload;
 
 namespace StickerContentSaver {
-// The payload's own bytes when they are PNG, else the picture encoded as PNG (its bytes
-// as they are when it cannot be).
-QByteArray pngData(const StickerImagePayload& payload);
+// The payload's own data when it is PNG, else the PNG of its picture (its bytes as they
+// are when it has no picture); PNGs of pixels are made when first asked for.
+StickerImageBytes pngBytes(const StickerImagePayload& payload);
+// A PNG still to be made is made on a worker while the panel is up, and waited for only
+// once the user has chosen where.
 AnnotationFileSaver::Outcome savePNG(const StickerImagePayload& payload, SaveFileDialog& dialog,
                                      const QDateTime& now);
 // The panel proposes the file's own name and offers its type only. The copy replaces a

@@ -41,7 +41,8 @@ StickerInputTraits StickerInputTraits::forPayload(const StickerPayload& payload,
     if (const StickerImagePayload* picture = payload.image()) {
         traits.isImage = true;
         traits.isVideo = picture->videoPath.has_value();
-        traits.isAnimated = !traits.isVideo && StickerImageFrameCount::isMultiFrame(picture->data);
+        traits.isAnimated =
+            !traits.isVideo && StickerImageFrameCount::isMultiFrame(picture->data.givenBytes());
     }
     traits.isText = payload.text() != nullptr;
     traits.imageAnalyzerSupported = imageAnalyzerSupported;

@@ -5,7 +5,6 @@
 #include "core/clips/FileURLPathDecoder.h"
 #include "core/clips/PlainTextDecoding.h"
 #include "platform/ClipboardTypes.h"
-#include "platform/PngWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -51,13 +50,6 @@ std::optional<Decoded> decode(const QByteArray& data) {
     return Decoded{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), format};
 }
 
-std::optional<QByteArray> encodePNG(const QImage& image) {
-    QByteArray png = PngWriter::encode(image);
-    if (png.isEmpty())
-        return std::nullopt;
-    return png;
-}
-
 // The type a decoder's format keeps its bytes under; none for formats that are encoded as PNG.
 std::optional<QString> keptType(const QByteArray& format) {
     if (format == "png")
@@ -100,13 +92,8 @@ std::optional<StickerImagePayload> videoPayload(const QString& path) {
     const std::optional<QImage> frame = VideoThumbnailMaker::firstFrame(path, maxPixel);
     if (!frame)
         return std::nullopt;
-    const QByteArray png = PngWriter::encode(*frame);
-    if (png.isEmpty())
-        return std::nullopt;
     StickerImagePayload payload;
-    payload.image = *frame;
-    payload.data = png;
-    payload.pasteboardType = ClipboardTypes::png;
+    payload.setPixels(*frame);
     payload.title = QFileInfo(path).fileName();
     payload.source = StickerImagePayload::Source::imageFile(path);
     payload.videoPath = path;
@@ -121,17 +108,13 @@ std::optional<StickerImagePayload> pictureFilePayload(const QString& path) {
     if (!decoded)
         return std::nullopt;
     StickerImagePayload payload;
-    payload.image = decoded->image;
     if (const std::optional<QString> type = keptType(decoded->format)) {
+        payload.image = decoded->image;
         payload.data = *bytes;
         payload.pasteboardType = *type;
     } else {
         // Labelling a BMP's bytes as PNG would hand other programs data they cannot read.
-        const std::optional<QByteArray> png = encodePNG(decoded->image);
-        if (!png)
-            return std::nullopt;
-        payload.data = *png;
-        payload.pasteboardType = ClipboardTypes::png;
+        payload.setPixels(decoded->image);
     }
     payload.title = QFileInfo(path).fileName();
     payload.source = StickerImagePayload::Source::imageFile(path);

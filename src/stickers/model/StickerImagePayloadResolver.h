@@ -17,8 +17,9 @@ namespace StickerImagePayloadResolver {
 const QSet<QString>& imageFileExtensions();
 
 // A movie by its first frame (PNG), or a picture file. A PNG, JPEG, TIFF or GIF keeps
-// its bytes and type; any other picture (BMP, WebP, ICO…) is encoded as PNG, so the
-// bytes always are what their type says. None for anything else or what does not decode.
+// its bytes and type; any other picture (BMP, WebP, ICO…) goes as PNG, so the bytes
+// always are what their type says. PNGs of pixels are made when first needed. None for anything else or what
+// does not decode.
 std::optional<StickerImagePayload> payloadForFilePath(const QString& path);
 // The one file of a file-URL clip, or the best picture representation of an image clip,
 // kept as it is under its own type.

@@ -1,10 +1,19 @@
 #include "stickers/model/StickerPayload.h"
 
 #include "clipboard/OwnClipboard.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardTypes.h"
 #include "stickers/model/StickerImageFrameCount.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+void StickerImagePayload::setPixels(const QImage& pixels) {
+    image = pixels;
+    data = StickerImageBytes::pngOf(pixels);
+    pasteboardType = ClipboardTypes::png;
+}
 
 QUrl StickerFileReference::url(const QString& path) {
     return QUrl::fromLocalFile(path);
@@ -69,7 +78,8 @@ bool StickerPayload::allowsSaveToFile() const {
 
 bool StickerPayload::allowsAnnotationEditing() const {
     const StickerImagePayload* picture = image();
-    return picture && !picture->videoPath && !StickerImageFrameCount::isMultiFrame(picture->data);
+    return picture && !picture->videoPath &&
+           !StickerImageFrameCount::isMultiFrame(picture->data.givenBytes());
 }
 
 bool StickerPayload::copyToClipboard(Clipboard& clipboard) const {
@@ -77,7 +87,16 @@ bool StickerPayload::copyToClipboard(Clipboard& clipboard) const {
     if (const StickerImagePayload* picture = image()) {
         if (picture->videoPath)
             return OwnClipboard::writeFileURLs(kind, {QUrl::fromLocalFile(*picture->videoPath)}, clipboard);
-        return OwnClipboard::writeData(kind, picture->data, picture->pasteboardType, clipboard);
+        if (const std::optional<QByteArray> bytes = picture->data.readyBytes())
+            return OwnClipboard::writeData(kind, *bytes, picture->pasteboardType, clipboard);
+        const QPointer<Clipboard> target(&clipboard);
+        const qint64 changeCount = clipboard.changeCount();
+        picture->data.request([target, changeCount, type = picture->pasteboardType](const QByteArray& png) {
+            // Whatever was copied while the PNG was being made stays.
+            if (target && !png.isEmpty() && target->changeCount() == changeCount)
+                OwnClipboard::writeData(kind, png, type, *target);
+        });
+        return true;
     }
     if (const StickerTextPayload* words = text())
         return OwnClipboard::writeString(kind, words->text, clipboard);

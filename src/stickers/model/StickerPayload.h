@@ -4,6 +4,7 @@
 // sticker's title, its smallest size, which transforms and actions it offers, and what
 // copying it puts on the clipboard.
 #include "stickers/model/StickerColor.h"
+#include "stickers/model/StickerImageBytes.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -30,8 +31,9 @@ struct StickerImagePayload {
     // The decoded picture; for a movie, its first frame.
     QImage image;
     // The encoded picture exactly as read (a file, a clipboard representation, a capture's
-    // PNG), and the clipboard type it goes back under; for a movie, the first frame's PNG.
-    QByteArray data;
+    // PNG), and the clipboard type it goes back under; for pixels pinned without bytes (a
+    // movie's first frame among them), their PNG, made when first needed.
+    StickerImageBytes data;
     QString pasteboardType;
     QString title;
     Source source;
@@ -40,6 +42,9 @@ struct StickerImagePayload {
     // The size in points the sticker first shows at; none lets the window derive it from
     // the pixel size and the screen's scale.
     std::optional<QSizeF> displayPointSize;
+
+    // The picture is these pixels; its data their PNG, made on a worker when first needed.
+    void setPixels(const QImage& pixels);
 
     bool operator==(const StickerImagePayload&) const = default;
 };
@@ -146,7 +151,9 @@ public:
     // Puts the content on the clipboard as a derived write of ours: the picture's bytes
     // under their type, a movie's or a file's URL, the text, the address, or the colours
     // one a line. The general clipboard's write is recorded in the shared own-write
-    // ledger, another clipboard's in none. Whether the clipboard took it.
+    // ledger, another clipboard's in none. Whether the clipboard took it. A PNG still to
+    // be made is written once the worker has made it, unless the clipboard changed
+    // meanwhile, and counts as taken.
     bool copyToClipboard(Clipboard& clipboard) const;
 
     bool operator==(const StickerPayload&) const = default;

@@ -396,7 +396,7 @@ void StickerWindowController::buildContentView() {
     contentView_ = view.get();
     if (const StickerImagePayload* picture = payload_.image())
         StickerImagePlaybackLayers::attach(contentView_, *session_,
-                                           {picture->image, picture->data,
+                                           {picture->image, picture->data.givenBytes(),
                                             picture->videoPath ? videoPlayback_.get() : nullptr,
                                             services_.imageAnalyzer});
 
