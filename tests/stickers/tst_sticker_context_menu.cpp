@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QMenu>
@@ -270,7 +271,7 @@ void TestStickerContextMenu::copyWritesWhatTheStickerShows_data() {
                                     << ClipboardTypes::plainText << QByteArray("first draft");
     const StickerImagePayload jpeg = jpegPicture();
     QTest::newRow("picture: its own bytes and type")
-        << StickerPayload(jpeg) << QString() << ClipboardTypes::jpeg << jpeg.data;
+        << StickerPayload(jpeg) << QString() << ClipboardTypes::jpeg << jpeg.data.givenBytes();
     QTest::newRow("link: the address")
         << StickerPayload(StickerLinkPayload{QUrl("https://example.org/a b"), "x"}) << QString()
         << ClipboardTypes::plainText << QByteArray("https://example.org/a%20b");
@@ -381,9 +382,10 @@ void TestStickerContextMenu::savePicture() {
     const QByteArray written = file.readAll();
     if (ownBytes)
         QCOMPARE(written, payload.image()->data.givenBytes());
-    // The very pixels, whatever made the PNG.
-    QCOMPARE(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             payload.image()->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // The very pixels, whatever made the PNG; the writer tags every file sRGB.
+    QImage decoded = QImage::fromData(written, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    decoded.setColorSpace(payload.image()->image.colorSpace());
+    QCOMPARE(decoded, payload.image()->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     // Cancelled: nothing written, the announcements still paired.
     Sticker cancelled(platform, payload);

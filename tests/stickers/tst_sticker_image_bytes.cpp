@@ -6,6 +6,7 @@
 #include "stickers/model/StickerPayload.h"
 
 #include <QAtomicInt>
+#include <QColorSpace>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -43,9 +44,12 @@ struct CountingEncoder {
     }
 };
 
+// The pixels of a PNG, without the sRGB tag the writer gives every file (screen pixels
+// carry none).
 QImage decodedPNG(const QByteArray& png) {
-    QImage image = QImage::fromData(png, "PNG");
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setColorSpace(QColorSpace());
+    return image;
 }
 
 } // namespace

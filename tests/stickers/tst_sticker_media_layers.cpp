@@ -415,9 +415,9 @@ void TestStickerMediaLayers::multiFrame_data() {
     const QByteArray header = QByteArray::fromHex("47494638396101000100800000000000ffffff");
     const QByteArray frame = QByteArray::fromHex("21f904000a0000002c0000000001000100000202440100");
     const QByteArray end("\x3b", 1);
-    QTest::newRow("two-frame GIF") << animation().data << true;
+    QTest::newRow("two-frame GIF") << animation().data.givenBytes() << true;
     QTest::newRow("one-frame GIF") << header + frame + end << false;
-    QTest::newRow("PNG") << stillPicture().data << false;
+    QTest::newRow("PNG") << stillPicture().data.givenBytes() << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("not a picture") << QByteArray("GIF89a but nothing else") << false;
 }

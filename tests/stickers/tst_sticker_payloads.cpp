@@ -12,6 +12,7 @@
 #include "support/ScopedBackend.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -315,7 +316,10 @@ void TestStickerPayloads::copyOfPixelsWaitsForTheirPNG() {
         return;
     }
     QCOMPARE(items.first().data(ClipboardTypes::png), std::optional(png));
-    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied), pixels.image);
+    // The very pixels; the writer tags every file sRGB, which screen pixels leave out.
+    QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    decoded.setColorSpace(QColorSpace());
+    QCOMPARE(decoded, pixels.image);
 
     // Made: the next copy writes at once.
     clipboard.simulateForeignWrite({item({{QStringLiteral("text/x-old"), "old"}})});
