@@ -231,7 +231,8 @@ private slots:
         files_->prepareWriter = [&](FakeMovieFileWriter&) { encoderOpens.acquire(); };
         auto engine = make(true);
         std::thread starter([&] { engine->start(region(QRectF(0, 0, 100, 100))); });
-        const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor([&] { return stream() != nullptr; }, 3000);
+        const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor(
+            [&] { return stream() != nullptr && audio_->lastSystemAudio() != nullptr; }, 3000);
         QList<ScreenFrame> waiting;
         if (streamsBeforeTheEncoderOpens) {
             audio_->lastSystemAudio()->push(audio(100.01));
@@ -449,7 +450,7 @@ private slots:
         }
     }
 
-    // Copies readied ahead take the frames, and are all back once nothing holds the frames.
+    // Copies readied ahead take the frames, and are all back once the engine goes.
     void framesGoIntoTheReservedCopiesAndBack() {
         frameCopies_ = std::make_shared<FrameCopyReserve>();
         frameCopies_->prepare(QSize(16, 16));
@@ -460,10 +461,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             stream()->push(frame(100 + i / 30.0));
         QCOMPARE(engine->stop().appendedFrames, 3);
-        // The movie's samples hold the copies written.
-        QVERIFY(frameCopies_->lent() >= 3);
+        // The engine keeps the copies written for its next frames until it goes.
+        QVERIFY(frameCopies_->lent() >= 1);
         engine.reset();
-        files_->written.clear();
         QCOMPARE(frameCopies_->lent(), 0);
         QCOMPARE(frameCopies_->available(), readied);
     }
