@@ -16,6 +16,7 @@
 #include "platform/linux/XcbScreenStreams.h"
 #include "platform/linux/XcbWindowServer.h"
 #include "recording/engine/CaptureEngine.h"
+#include "recording/engine/FrameCopyReserve.h"
 #include "recording/engine/RecordingSupport.h"
 
 #include <QDir>
@@ -178,10 +179,12 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
         return std::nullopt;
     // What the session readies as the picker opens, while the person picks what to record.
     streams.prepare(*screens.first().displayID);
+    const auto frameCopies = std::make_shared<FrameCopyReserve>();
+    frameCopies->prepare((screens.first().frame.size() * screens.first().backingScale).toSize());
     waitSeconds(benchSize(1.0, 0.3));
     CaptureEngine engine({streams, audio, files, displays, windows, scheduler, log, folder,
                           [chrome] { return chrome ? QList<quint32>{*chrome} : QList<quint32>{}; },
-                          mediaClockSeconds, nullptr},
+                          mediaClockSeconds, nullptr, frameCopies},
                          fps, true, false, false);
     const double before = cpuMilliseconds(RUSAGE_SELF);
     try {

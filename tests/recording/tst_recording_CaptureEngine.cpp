@@ -9,6 +9,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/RecordingSystemLog.h"
 #include "recording/engine/CaptureEngine.h"
+#include "recording/engine/FrameCopyReserve.h"
 #include "recording/engine/RecordingError.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ class TestRecordingCaptureEngine : public QObject {
     QList<double> clockReadings_;
     std::atomic<int>* readScriptedClock_ = nullptr;
     QList<quint32> ownWindows_;
+    std::shared_ptr<FrameCopyReserve> frameCopies_;
 
     QString folder() const { return dir_.filePath(QStringLiteral("Recordings")); }
 
@@ -88,7 +90,8 @@ class TestRecordingCaptureEngine : public QObject {
                                                  return clockReadings_.value((*readScriptedClock_)++);
                                              return clock_.load();
                                          },
-                                         nullptr};
+                                         nullptr,
+                                         frameCopies_};
         return std::make_unique<CaptureEngine>(std::move(services), fps, true, systemAudio, microphone);
     }
     FakeMovieFileWriter& writer() { return *files_->writers.last(); }
@@ -113,6 +116,7 @@ private slots:
         log_ = std::make_unique<RecordingSystemLog>();
         clock_ = 100;
         ownWindows_.clear();
+        frameCopies_.reset();
     }
 
     void recordsTheTargetAtItsEvenPixelSize_data() {
@@ -227,7 +231,8 @@ private slots:
         files_->prepareWriter = [&](FakeMovieFileWriter&) { encoderOpens.acquire(); };
         auto engine = make(true);
         std::thread starter([&] { engine->start(region(QRectF(0, 0, 100, 100))); });
-        const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor([&] { return stream() != nullptr; }, 3000);
+        const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor(
+            [&] { return stream() != nullptr && audio_->lastSystemAudio() != nullptr; }, 3000);
         QList<ScreenFrame> waiting;
         if (streamsBeforeTheEncoderOpens) {
             audio_->lastSystemAudio()->push(audio(100.01));
@@ -443,6 +448,24 @@ private slots:
         } catch (const RecordingError& error) {
             QCOMPARE(error.errorCase(), RecordingError::Case::noFramesCaptured);
         }
+    }
+
+    // Copies readied ahead take the frames, and are all back once the engine goes.
+    void framesGoIntoTheReservedCopiesAndBack() {
+        frameCopies_ = std::make_shared<FrameCopyReserve>();
+        frameCopies_->prepare(QSize(16, 16));
+        const int readied = FrameCopyReserve::copiesFor(QSize(16, 16));
+        QTRY_COMPARE(frameCopies_->available(), readied);
+        auto engine = make();
+        engine->start(region(QRectF(0, 0, 4, 4)));
+        for (int i = 0; i < 3; ++i)
+            stream()->push(frame(100 + i / 30.0));
+        QCOMPARE(engine->stop().appendedFrames, 3);
+        // The engine keeps the copies written for its next frames until it goes.
+        QVERIFY(frameCopies_->lent() >= 1);
+        engine.reset();
+        QCOMPARE(frameCopies_->lent(), 0);
+        QCOMPARE(frameCopies_->available(), readied);
     }
 
     void stopWithoutFramesLeavesNoMovie() {

@@ -2,12 +2,14 @@
 
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
+#include "platform/CaptureDisplays.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenStream.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemSound.h"
+#include "recording/engine/FrameCopyReserve.h"
 #include "recording/session/RecordingCountdown.h"
 #include "recording/session/RecordingDelivery.h"
 #include "recording/session/RecordingSession.h"
@@ -81,20 +83,28 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     services.displayUnderCursor = [&platform] {
         return RecordingTarget::displayUnderCursor(platform.captureDisplays());
     };
-    services.prepareRecording = [&platform](quint32 displayID) {
+    // The engines' frame copies are kept between recordings, and let go with the session.
+    auto frameCopies = std::make_shared<FrameCopyReserve>();
+    services.prepareRecording = [&platform, frameCopies](quint32 displayID) {
         platform.screenStreams().prepare(displayID);
+        for (const CaptureScreen& screen : platform.captureDisplays().screens())
+            if (screen.displayID == displayID)
+                frameCopies->prepare((screen.frame.size() * screen.backingScale).toSize());
     };
     services.loadSettings = [&defaults] { return sessionSettings(SettingsStore(defaults).load()); };
     services.fullScreenFormat = [&defaults] {
         return std::pair{RecordingFormats::loadPreferred(defaults),
                          defaults.boolForKey(RecordingArmedModel::pinAfterGIFKey)};
     };
-    services.makeEngine = [&platform, &chrome](const RecordingSession::Settings& settings) {
+    services.makeEngine = [&platform, &chrome, frameCopies](const RecordingSession::Settings& settings) {
         // Our panels stay out of a display's recording unless the session admits them.
         auto ownWindows = [&chrome] { return chrome.windowIDsHiddenFromCapture(); };
-        auto engine = std::make_shared<CaptureEngine>(
-            CaptureEngine::Services::over(platform, BuildTarget::current().displayName(), ownWindows),
-            settings.fps, settings.showsCursor, settings.capturesSystemAudio, settings.capturesMic);
+        CaptureEngine::Services engineServices =
+            CaptureEngine::Services::over(platform, BuildTarget::current().displayName(), ownWindows);
+        engineServices.frameCopies = frameCopies;
+        auto engine =
+            std::make_shared<CaptureEngine>(std::move(engineServices), settings.fps, settings.showsCursor,
+                                            settings.capturesSystemAudio, settings.capturesMic);
         return RecordingSessionEngine::over(std::move(engine));
     };
     services.makeCountdown = [&platform, &scheduler, &chrome](int seconds) {

@@ -10,13 +10,13 @@
 #include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
 #include "platform/WindowServer.h"
+#include "recording/engine/FrameCopyReserve.h"
 #include "recording/engine/MovieWriter.h"
 #include "recording/engine/RecordingError.h"
 #include "recording/engine/RecordingSupport.h"
 #include "shared/services/PrivateTemporaryFolder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -64,7 +64,8 @@ CaptureEngine::Services CaptureEngine::Services::over(PlatformServices& services
             PrivateTemporaryFolder::inCacheFolder(displayName, temporaryFolderName),
             std::move(ownWindows),
             mediaClockSeconds,
-            kept};
+            kept,
+            nullptr};
 }
 
 CaptureEngine::CaptureEngine(Services services, int fps, bool showsCursor, bool capturesSystemAudio,
@@ -132,16 +133,9 @@ void CaptureEngine::start(const RecordingTarget& target) {
                                               ? QStringLiteral("full display")
                                               : rectText(*configuration.source.sourceRect)));
 
-    PrivateTemporaryFolder folder(services_.temporaryFolder);
-    const auto path = folder.prepare()
-                          ? folder.reserveNewFile(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mov")
-                          : std::nullopt;
-    if (!path)
-        throw RecordingError(RecordingError::Case::writerSetupFailed,
-                             QStringLiteral("the temporary folder %1 cannot be used").arg(folder.path()));
-
     // The first frame finds its copy ready: made while the stream starts, it would hold up
-    // the stream's first tick (the kernel takes the process's memory map for it).
+    // the stream's first tick (the kernel takes the process's memory map for it). A copy of
+    // the reserve's needs no making; one made here takes longer than a frame interval.
     const QSize frameSize = ScreenStreamGeometry::pixelRect(streamed, QRect(), target.scale()).size();
     addSpareCopy(frameSize);
     // The stream runs before the encoder opens, which takes a while on a busy machine: its
@@ -155,8 +149,6 @@ void CaptureEngine::start(const RecordingTarget& target) {
                                                     });
                                                 }});
     if (!opening.stream) {
-        // No writer will take the file reserved for the movie.
-        QFile::remove(*path);
         switch (opening.failure.value_or(ScreenStreamFailure::unavailable)) {
         case ScreenStreamFailure::displayNotFound:
             throw RecordingError(RecordingError::Case::displayNotFound);
@@ -171,6 +163,15 @@ void CaptureEngine::start(const RecordingTarget& target) {
         stream_ = std::move(opening.stream);
         streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
     }
+
+    // Once the stream runs: its first tick is the movie's first frame, the sooner the better.
+    PrivateTemporaryFolder folder(services_.temporaryFolder);
+    const auto path = folder.prepare()
+                          ? folder.reserveNewFile(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mov")
+                          : std::nullopt;
+    if (!path)
+        throw RecordingError(RecordingError::Case::writerSetupFailed,
+                             QStringLiteral("the temporary folder %1 cannot be used").arg(folder.path()));
 
     // The microphone is wanted and there is one; a missing one never fails the recording,
     // but the owner hears why it is left out.
@@ -349,10 +350,14 @@ void CaptureEngine::prepareSpareCopies(QSize size,
 bool CaptureEngine::addSpareCopy(QSize size) {
     if (size.isEmpty())
         return false;
-    QImage spare = ImageMemory::uninitialized(size, QImage::Format_RGB32);
+    std::optional<QImage> lent;
+    if (services_.frameCopies)
+        lent = services_.frameCopies->lend(size, QImage::Format_RGB32);
+    QImage spare = lent ? std::move(*lent) : ImageMemory::uninitialized(size, QImage::Format_RGB32);
     if (spare.isNull())
         return false;
-    ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
+    if (!lent)
+        ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
     std::lock_guard lock(spareCopiesMutex_);
     if (int(spareCopies_.size()) < spareCopiesFor(spare.sizeInBytes())) {
         spareCopies_.push_back(std::move(spare));
@@ -361,12 +366,15 @@ bool CaptureEngine::addSpareCopy(QSize size) {
     return true;
 }
 
+QImage CaptureEngine::lentCopy(const QImage& image) {
+    if (!services_.frameCopies || image.depth() != 32 || image.bytesPerLine() != qsizetype(image.width()) * 4)
+        return {};
+    return services_.frameCopies->lend(image.size(), QImage::Format_RGB32).value_or(QImage());
+}
+
 QImage CaptureEngine::copied(const QImage& image) {
     QImage copy;
-    {
-        std::unique_lock lock(spareCopiesMutex_);
-        spareCopyMade_.wait_for(lock, spareCopyWait,
-                                [this] { return !spareCopies_.empty() || !makingSpareCopies_; });
+    const auto takeSpare = [&] {
         while (!spareCopies_.empty() && copy.isNull()) {
             QImage spare = std::move(spareCopies_.back());
             spareCopies_.pop_back();
@@ -375,6 +383,19 @@ QImage CaptureEngine::copied(const QImage& image) {
                 spare.bytesPerLine() == image.bytesPerLine())
                 copy = std::move(spare);
         }
+    };
+    {
+        std::lock_guard lock(spareCopiesMutex_);
+        takeSpare();
+    }
+    // The reserve's copies are ready at once: sooner than the one being made.
+    if (copy.isNull())
+        copy = lentCopy(image);
+    if (copy.isNull()) {
+        std::unique_lock lock(spareCopiesMutex_);
+        spareCopyMade_.wait_for(lock, spareCopyWait,
+                                [this] { return !spareCopies_.empty() || !makingSpareCopies_; });
+        takeSpare();
     }
     if (copy.isNull()) {
         copy = ImageMemory::uninitialized(image.size(), image.format());

@@ -26,6 +26,7 @@
 class AudioCapture;
 class AudioCaptureStream;
 class CaptureDisplays;
+class FrameCopyReserve;
 class MovieFiles;
 class MovieWriter;
 class PlatformServices;
@@ -70,6 +71,9 @@ public:
         std::function<double()> mediaClock = mediaClockSeconds;
         // Keeps the backends above alive when they come from a services object.
         std::shared_ptr<const void> keepAlive;
+        // Copies for the frames readied ahead and kept beyond this engine; none: the engine
+        // makes its own as the recording starts.
+        std::shared_ptr<FrameCopyReserve> frameCopies;
 
         // The backends of a services object; temporary movies in the cache form of the
         // private temporary folder named for the product.
@@ -180,16 +184,19 @@ private:
     // A frame handed on by handleFrame, written (or held) and let go.
     void takeFrame(ScreenFrame& frame, qsizetype copiedBytes);
     void releaseFrame(ScreenFrame& frame, qsizetype copiedBytes);
-    // A copy of a stream frame in a spare copy or in memory of its own; null without memory.
+    // A copy of a stream frame in a spare copy, one of the reserve's, or memory of its own;
+    // null without memory.
     QImage copied(const QImage& image);
     // Spare copies kept for frames of `bytes` bytes.
     static int spareCopiesFor(qsizetype bytes);
     // Keeps spare copies for frames of `size` pixels ready, as many as are kept, refilling
     // them as frames take them, until `opened` (which waits at most the time given) holds.
     void prepareSpareCopies(QSize size, const std::function<bool(std::chrono::milliseconds)>& opened);
-    // One spare copy more for frames of `size` pixels, unless as many as are kept are
-    // ready; false without memory.
+    // One spare copy more for frames of `size` pixels, from the reserve when it has one,
+    // unless as many as are kept are ready; false without memory.
     bool addSpareCopy(QSize size);
+    // A copy of the reserve's for frames like `image`; null when it has none ready.
+    QImage lentCopy(const QImage& image);
     void writeFrame(const ScreenFrame& frame);
     void writeAudio(const TimedAudioBuffer& buffer, bool systemAudio);
     void reportAudioLevel(const TimedAudioBuffer& buffer);

@@ -240,6 +240,7 @@ private slots:
                                              return ids;
                                          },
                                          mediaClockSeconds,
+                                         nullptr,
                                          nullptr};
         auto engine = std::make_shared<CaptureEngine>(std::move(services), 15, false, false, false);
         const RecordingTarget whole =
