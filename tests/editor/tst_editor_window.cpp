@@ -93,7 +93,8 @@ void TestEditorWindow::finishingReportsThePng() {
     ToolbarFixture f;
     auto& c = f.make({editorRect()});
     QList<AnnotationResult> results;
-    AnnotationEditorView view(c, Platform::services(), [&](AnnotationResult r) { results.append(r); },
+    AnnotationEditorView view(c, Platform::services(), nullptr,
+                              [&](AnnotationResult r) { results.append(r); },
                               {&f.translation, &f.clipboard, nullptr});
     view.show();
     QVERIFY(view.minimumSize().width() >= 640 && view.minimumSize().height() >= 460);
@@ -113,7 +114,7 @@ void TestEditorWindow::renderFailureCancels() {
     f.controller = std::make_unique<AnnotationEditorController>(
         AnnotationDocument(QImage(), 1.0, std::nullopt, {}), f.services());
     QList<AnnotationResult> results;
-    AnnotationEditorView view(*f.controller, Platform::services(),
+    AnnotationEditorView view(*f.controller, Platform::services(), nullptr,
                               [&](AnnotationResult r) { results.append(r); },
                               {&f.translation, &f.clipboard, nullptr});
     view.finish(AnnotationAction::copy);

@@ -259,7 +259,7 @@ void TestCameraBubbleAdjustments::scrollFactors() {
     QFETCH(double, size);
     QFETCH(double, zoom);
     FakeScreens screens;
-    RecordingCameraBubbleView view(RecordingCameraOptions(), screens);
+    RecordingCameraBubbleView view(RecordingCameraOptions(), screens, nullptr);
     view.resize(180, 180);
     QList<double> sizes;
     QList<double> zooms;
@@ -529,7 +529,7 @@ void TestCameraBubbleAdjustments::unknownTagDoesNothing() {
 void TestCameraBubbleAdjustments::viewLooks() {
     FakeScreens screens;
     RecordingCameraOptions options;
-    RecordingCameraBubbleView view(options, screens);
+    RecordingCameraBubbleView view(options, screens, nullptr);
     view.resize(180, 180);
     int layouts = 0;
     view.onContentSizeChange = [&] { ++layouts; };
