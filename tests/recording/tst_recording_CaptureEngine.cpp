@@ -229,10 +229,15 @@ private slots:
         // waits for the writer.
         QSemaphore encoderOpens;
         files_->prepareWriter = [&](FakeMovieFileWriter&) { encoderOpens.acquire(); };
+        ownWindows_ = {601};
         auto engine = make(true);
         std::thread starter([&] { engine->start(region(QRectF(0, 0, 100, 100))); });
         const bool streamsBeforeTheEncoderOpens = QTest::qWaitFor(
             [&] { return stream() != nullptr && audio_->lastSystemAudio() != nullptr; }, 3000);
+        // Our windows are out of the picture before the first frame waits for the writer.
+        const bool oursHiddenBeforeTheEncoderOpens =
+            streamsBeforeTheEncoderOpens &&
+            QTest::qWaitFor([&] { return stream()->hiddenWindows() == QList<quint32>{601}; }, 3000);
         QList<ScreenFrame> waiting;
         if (streamsBeforeTheEncoderOpens) {
             audio_->lastSystemAudio()->push(audio(100.01));
@@ -244,6 +249,7 @@ private slots:
         encoderOpens.release();
         starter.join();
         QVERIFY(streamsBeforeTheEncoderOpens);
+        QVERIFY(oursHiddenBeforeTheEncoderOpens);
         // The frames waiting were copied: the stream's small pool has its slots back at once.
         for (ScreenFrame& handed : waiting)
             QVERIFY(handed.image.isDetached());

@@ -163,6 +163,9 @@ void CaptureEngine::start(const RecordingTarget& target) {
         stream_ = std::move(opening.stream);
         streamConfiguration_ = std::make_unique<ScreenStreamConfiguration>(configuration);
     }
+    // Our windows leave the picture from its first frames, not once the encoder has opened;
+    // they are known on the main thread only, and asked again when the writer is ready.
+    postToMain([this] { refreshOwnWindows(); });
 
     // Once the stream runs: its first tick is the movie's first frame, the sooner the better.
     PrivateTemporaryFolder folder(services_.temporaryFolder);
@@ -210,7 +213,6 @@ void CaptureEngine::start(const RecordingTarget& target) {
         return writerOpened.wait_for(wait) == std::future_status::ready;
     });
     writerOpened.get();
-    // Our windows are known on the main thread only.
     postToMain([this] { refreshOwnWindows(); });
 }
 
