@@ -36,7 +36,7 @@ void paintDesktop(QImage& image) {
 
 } // namespace
 
-class TestRecordingEffectsGallery : public QObject {
+class TestPointerEffectsGallery : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
@@ -125,5 +125,5 @@ private:
     QDir folder_;
 };
 
-QTEST_MAIN(TestRecordingEffectsGallery)
-#include "tst_recording_effects_gallery.moc"
+QTEST_MAIN(TestPointerEffectsGallery)
+#include "tst_pointer_effects_gallery.moc"
