@@ -229,7 +229,7 @@ void TestToolbarGallery::editorView() {
             {editorElement(AnnotationKind::arrow(), Geometry::segment({700, 500}, {500, 300}))}),
         f.services());
     f.controller->setTool(AnnotationTool::arrow);
-    AnnotationEditorView view(*f.controller, Platform::services(), [](AnnotationResult) {},
+    AnnotationEditorView view(*f.controller, Platform::services(), nullptr, [](AnnotationResult) {},
                               {&f.translation, &f.clipboard, nullptr});
     view.setAutoFillBackground(true);
     view.resize(1100, 760);
