@@ -78,7 +78,7 @@ private slots:
             RecordingCameraOptions options;
             options.shape = shape;
             const QSizeF content(160, std::round(160 * RecordingCameraShapes::aspectRatio(shape)));
-            RecordingCameraBubbleView view(options, screens);
+            RecordingCameraBubbleView view(options, screens, nullptr);
             view.resize(RecordingCameraLayout::boxSize(content).toSize());
             view.setContentImage(cameraPicture((content * 2).toSize()));
             view.setPlaceholderVisible(false);
@@ -106,7 +106,7 @@ private slots:
             bordered.shape = RecordingCameraShape::square;
             bordered.border = border;
             bordered.shadow = border == RecordingCameraBorder::accent;
-            RecordingCameraBubbleView view(bordered, screens);
+            RecordingCameraBubbleView view(bordered, screens, nullptr);
             view.resize(180, 180);
             view.setPlaceholderVisible(false);
             view.setContentImage(cameraPicture(QSize(320, 320)));
@@ -115,7 +115,7 @@ private slots:
         {
             RecordingCameraOptions removed;
             removed.background = RecordingCameraBackground::remove;
-            RecordingCameraBubbleView view(removed, screens);
+            RecordingCameraBubbleView view(removed, screens, nullptr);
             view.resize(180, 180);
             view.setPlaceholderVisible(false);
             QImage cutOut = cameraPicture(QSize(320, 320));
