@@ -29,7 +29,7 @@ struct CardWindow {
         services.scheduler = &clock;
         model = std::make_unique<TranslationResultModel>(services, QImage(), QRectF(0, 0, 10, 10),
                                                          TranslationResultModel::Actions{});
-        panel = std::make_unique<TranslationResultPanel>(*model, windows, screens);
+        panel = std::make_unique<TranslationResultPanel>(*model, windows, screens, nullptr);
         panel->place({100, 100, 10, 10}, {});
         windows.showInFront(*panel);
         grip = new CardResizeGrip(panel.get());
