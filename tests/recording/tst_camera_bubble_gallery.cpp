@@ -90,7 +90,7 @@ private slots:
 
         RecordingCameraOptions options;
         {
-            RecordingCameraBubbleView placeholder(options, screens);
+            RecordingCameraBubbleView placeholder(options, screens, nullptr);
             placeholder.resize(180, 180);
             rows[1] << rendered(placeholder, desk);
             // The same, paused: dimmed with the pause sign.
@@ -133,7 +133,7 @@ private slots:
             // Without a compositing manager: the window is cut to the circle.
             FakePanelWindows windows;
             FakeScreens display{{FakeScreens::display(QRectF(0, 0, 1920, 1080))}};
-            RecordingCameraBubblePanel panel(QRectF(100, 100, 180, 180), options, windows, display);
+            RecordingCameraBubblePanel panel(QRectF(100, 100, 180, 180), options, windows, display, nullptr);
             panel.bubble().setPlaceholderVisible(false);
             panel.bubble().setContentImage(cameraPicture(QSize(320, 320)));
             panel.show();
