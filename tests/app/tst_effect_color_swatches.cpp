@@ -37,7 +37,7 @@ void TestEffectColorSwatches::startsFromTheStore() {
     fakes.install();
     if (!stored.isEmpty())
         fakes.preferences->setString("recording.effects.color", stored);
-    std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording());
+    std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording(*fakes.preferences));
     QCOMPARE(strip->selection(), selection);
     QCOMPARE(ringed(*strip), QList<EffectColor>{selection});
     QCOMPARE(strip->swatches().size(), 5);
@@ -50,7 +50,7 @@ void TestEffectColorSwatches::clickingStoresAndMovesTheRing() {
     FakePlatform fakes;
     fakes.install();
     fakes.preferences->setString("presentation.effects.color", "green");
-    std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording());
+    std::unique_ptr<EffectColorSwatches> strip(EffectColorSwatches::forRecording(*fakes.preferences));
     strip->resize(strip->sizeHint());
     strip->show();
     QCOMPARE(strip->swatches().at(1)->size(), QSize(24, 24));

@@ -1,7 +1,6 @@
 #include "app/settingspages/EffectColorSwatches.h"
 
 #include "onscreen/EffectColor.h"
-#include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 
 #include <QHBoxLayout>
@@ -66,10 +65,10 @@ EffectColorSwatches::EffectColorSwatches(EffectColor initial, std::function<void
     setSelection(initial);
 }
 
-EffectColorSwatches* EffectColorSwatches::forRecording(QWidget* parent) {
+EffectColorSwatches* EffectColorSwatches::forRecording(PreferencesStore& store, QWidget* parent) {
     return new EffectColorSwatches(
-        EffectColors::current(Platform::preferencesStore()),
-        [](EffectColor color) { EffectColors::setCurrent(color, Platform::preferencesStore()); }, parent);
+        EffectColors::current(store), [&store](EffectColor color) { EffectColors::setCurrent(color, store); },
+        parent);
 }
 
 void EffectColorSwatches::setSelection(EffectColor color) {

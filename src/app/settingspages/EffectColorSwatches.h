@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+class PreferencesStore;
+
 class EffectColorSwatch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -35,8 +37,8 @@ public:
     // `store` runs on every click, the same colour again included.
     EffectColorSwatches(EffectColor initial, std::function<void(EffectColor)> store,
                         QWidget* parent = nullptr);
-    // The recording effects' strip over the standard store.
-    static EffectColorSwatches* forRecording(QWidget* parent = nullptr);
+    // The recording effects' strip over `store`, which outlives it.
+    static EffectColorSwatches* forRecording(PreferencesStore& store, QWidget* parent = nullptr);
 
     EffectColor selection() const { return selection_; }
     // Rings the colour without storing it (a page reading its value again).

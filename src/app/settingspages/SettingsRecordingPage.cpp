@@ -192,7 +192,7 @@ void SettingsRecordingPage::buildRecording(const Services& services) {
     }
     rows.add(new SettingsStackedRow(L(QStringLiteral("record.bar.effects")), leadingLine(boxes, 16),
                                     L(QStringLiteral("capture.rec.effects.desc"))));
-    swatches_ = EffectColorSwatches::forRecording();
+    swatches_ = EffectColorSwatches::forRecording(defaults());
     rows.add(new SettingsStackedRow(L(QStringLiteral("capture.rec.effects.color")),
                                     leadingLine({swatches_}, 10),
                                     L(QStringLiteral("capture.rec.effects.color.desc"))));
