@@ -132,7 +132,9 @@ int AppRuntime::run(int argc, char** argv) {
     QApplication::setApplicationName(target.displayName());
     QApplication::setOrganizationDomain(QStringLiteral("tovra.app"));
     // SIGTERM, SIGINT and SIGHUP end the event loop normally, so pending settings are written.
-    LaunchDiagnostics::quitOnTerminationSignals(&app, [] { QCoreApplication::quit(); });
+    // exit(), not quit(): Qt's quit() first asks every window to close, and a window that
+    // only hides on close (the Welcome Guide) would cancel it, leaving the process running.
+    LaunchDiagnostics::quitOnTerminationSignals(&app, [] { QCoreApplication::exit(0); });
     // Our bus name is how siblings and other copies of this program see us running.
     if (identifier)
         services->runningApplications().announce(*identifier);
