@@ -127,6 +127,9 @@ public:
                            MovieContainer container) override {
         return real_.remux(source, destination, container);
     }
+    void prepareVideoEncoder(const MovieVideoSettings& settings) override {
+        real_.prepareVideoEncoder(settings);
+    }
 
 private:
     FFmpegMovieFiles real_;

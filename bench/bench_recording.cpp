@@ -181,6 +181,8 @@ std::optional<Outcome> ours(const QSize& size, int fps, double seconds, const QS
     streams.prepare(*screens.first().displayID);
     const auto frameCopies = std::make_shared<FrameCopyReserve>();
     frameCopies->prepare((screens.first().frame.size() * screens.first().backingScale).toSize());
+    CaptureEngine::prepareEncoder(
+        files, (screens.first().frame.size() * screens.first().backingScale).toSize(), fps);
     waitSeconds(benchSize(1.0, 0.3));
     CaptureEngine engine({streams, audio, files, displays, windows, scheduler, log, folder,
                           [chrome] { return chrome ? QList<quint32>{*chrome} : QList<quint32>{}; },

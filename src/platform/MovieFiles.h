@@ -149,6 +149,10 @@ public:
     // `destination`.
     virtual MovieRemuxResult remux(const QString& source, const QString& destination,
                                    MovieContainer container) = 0;
+    // Readies the video encoder for writers of `settings` on a thread of its own and returns
+    // at once: the first one a process opens otherwise takes long, on a busy machine most
+    // of a second, while a recording's first frames wait for it.
+    virtual void prepareVideoEncoder(const MovieVideoSettings& settings) = 0;
 };
 
 // The part of requestMediaDataWhenReady every backend shares: the block runs on its queue

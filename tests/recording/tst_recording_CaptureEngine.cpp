@@ -169,6 +169,34 @@ private slots:
         engine->cancel();
     }
 
+    void theEncoderReadiedForADisplayIsTheOneItsRecordingOpens_data() {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("retina display at 60") << QRectF(0, 0, 1512, 982) << 2.0 << 60;
+        QTest::newRow("odd sides at 30") << QRectF(0, 0, 1279, 719) << 1.0 << 30;
+    }
+    void theEncoderReadiedForADisplayIsTheOneItsRecordingOpens() {
+        QFETCH(QRectF, frame);
+        QFETCH(double, scale);
+        QFETCH(int, fps);
+        displays_ = std::make_unique<FakeCaptureDisplays>();
+        displays_->addScreen({mainDisplay, frame, scale, QStringLiteral("main")});
+        // What the picker readies: the display's pixels at the recording's rate.
+        CaptureEngine::prepareEncoder(*files_, (frame.size() * scale).toSize(), fps);
+        auto engine = make(false, false, fps);
+        engine->start(RecordingTarget::Display{mainDisplay, scale, std::nullopt, frame});
+        QCOMPARE(files_->preparedVideoEncoders.size(), 1);
+        const MovieVideoSettings prepared = files_->preparedVideoEncoders.first();
+        const MovieVideoSettings opened = writer().input(Kind::video)->videoSettings;
+        QCOMPARE(prepared.width, opened.width);
+        QCOMPARE(prepared.height, opened.height);
+        QCOMPARE(prepared.fps, opened.fps);
+        QCOMPARE(prepared.averageBitRate, opened.averageBitRate);
+        QCOMPARE(prepared.maxKeyFrameInterval, opened.maxKeyFrameInterval);
+        engine->cancel();
+    }
+
     void aWindowIsStreamedAloneInItsRectangle() {
         auto engine = make();
         engine->start(

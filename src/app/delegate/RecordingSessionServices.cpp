@@ -3,6 +3,7 @@
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "platform/CaptureDisplays.h"
+#include "platform/MovieFiles.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
@@ -85,11 +86,16 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     };
     // The engines' frame copies are kept between recordings, and let go with the session.
     auto frameCopies = std::make_shared<FrameCopyReserve>();
-    services.prepareRecording = [&platform, frameCopies](quint32 displayID) {
+    services.prepareRecording = [&platform, &defaults, frameCopies](quint32 displayID) {
         platform.screenStreams().prepare(displayID);
-        for (const CaptureScreen& screen : platform.captureDisplays().screens())
-            if (screen.displayID == displayID)
-                frameCopies->prepare((screen.frame.size() * screen.backingScale).toSize());
+        for (const CaptureScreen& screen : platform.captureDisplays().screens()) {
+            if (screen.displayID != displayID)
+                continue;
+            const QSize pixels = (screen.frame.size() * screen.backingScale).toSize();
+            frameCopies->prepare(pixels);
+            CaptureEngine::prepareEncoder(*platform.backend<MovieFiles>(), pixels,
+                                          sessionSettings(SettingsStore(defaults).load()).fps);
+        }
     };
     services.loadSettings = [&defaults] { return sessionSettings(SettingsStore(defaults).load()); };
     services.fullScreenFormat = [&defaults] {

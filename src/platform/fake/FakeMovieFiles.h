@@ -130,6 +130,8 @@ public:
         MovieContainer container;
     };
     QList<Remux> remuxes;
+    // The video encoder settings readied, in order.
+    QList<MovieVideoSettings> preparedVideoEncoders;
 
     std::unique_ptr<MovieFileWriter> makeWriter(const QString& path, MovieContainer container,
                                                 double fragmentSeconds) override;
@@ -137,6 +139,9 @@ public:
     // Copies the file unless an outcome is scripted.
     MovieRemuxResult remux(const QString& source, const QString& destination,
                            MovieContainer container) override;
+    void prepareVideoEncoder(const MovieVideoSettings& settings) override {
+        preparedVideoEncoders.append(settings);
+    }
 
     // The containers of the writers made, in order.
     QList<MovieContainer> containers;

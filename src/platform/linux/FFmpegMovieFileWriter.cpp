@@ -51,6 +51,33 @@ AVPixelFormat pixelFormatOf(const QImage& image) {
     }
 }
 
+// The H.264 encoder for `settings`, opened; none when it refuses them (`error` says why).
+// `globalHeader`: the container keeps the encoder's setup in its own header.
+CodecPtr openVideoEncoder(const AVCodec& encoder, const MovieVideoSettings& settings, bool globalHeader,
+                          int& error) {
+    CodecPtr context(avcodec_alloc_context3(&encoder));
+    if (!context) {
+        error = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    AVCodecContext* codec = context.get();
+    const int fps = std::max(settings.fps, 1);
+    codec->width = settings.width;
+    codec->height = settings.height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = videoTimeBase;
+    codec->framerate = AVRational{fps, 1};
+    codec->bit_rate = qint64(settings.averageBitRate);
+    codec->gop_size = settings.maxKeyFrameInterval > 0 ? settings.maxKeyFrameInterval : 2 * fps;
+    codec->max_b_frames = 0;
+    if (globalHeader)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(codec->priv_data, "preset", "superfast", 0);
+    av_opt_set(codec->priv_data, "profile", "high", 0);
+    error = avcodec_open2(codec, &encoder, nullptr);
+    return error < 0 ? nullptr : std::move(context);
+}
+
 // Threads that convert slices of one frame. A frame converted on one thread took longer
 // than its interval on a busy machine (1920x1080 at 60 frames per second), so the frames
 // behind it held the screen stream's pool and its ticks were skipped.
@@ -545,6 +572,15 @@ FFmpegMovieFileWriter::FFmpegMovieFileWriter(const QString& path, MovieContainer
         throw MovieFileError(("cannot create " + path + ": " + errorText(opened)).toStdString());
 }
 
+void warmVideoEncoder(const MovieVideoSettings& settings) {
+    if (settings.width <= 0 || settings.height <= 0 || settings.width % 2 || settings.height % 2)
+        return;
+    if (const AVCodec* encoder = avcodec_find_encoder_by_name("libx264")) {
+        int error = 0;
+        openVideoEncoder(*encoder, settings, true, error);
+    }
+}
+
 FFmpegMovieFileWriter::~FFmpegMovieFileWriter() {
     cancelWriting();
 }
@@ -562,27 +598,17 @@ MovieSampleInput* FFmpegMovieFileWriter::addVideoInput(const MovieVideoSettings&
         return s.refuse(QStringLiteral("FFmpeg has no libx264 encoder"));
     auto input = std::make_unique<Input>(s, Input::Kind::video);
     input->realTime = settings.realTime;
-    input->codec.reset(avcodec_alloc_context3(encoder));
-    AVCodecContext* codec = input->codec.get();
     const int fps = std::max(settings.fps, 1);
-    codec->width = settings.width;
-    codec->height = settings.height;
-    codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->time_base = videoTimeBase;
-    codec->framerate = AVRational{fps, 1};
-    codec->bit_rate = qint64(settings.averageBitRate);
-    codec->gop_size = settings.maxKeyFrameInterval > 0 ? settings.maxKeyFrameInterval : 2 * fps;
-    codec->max_b_frames = 0;
-    if (s.format->oformat->flags & AVFMT_GLOBALHEADER)
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(codec->priv_data, "preset", "superfast", 0);
-    av_opt_set(codec->priv_data, "profile", "high", 0);
-    if (const int opened = avcodec_open2(codec, encoder, nullptr); opened < 0)
+    int opened = 0;
+    input->codec =
+        openVideoEncoder(*encoder, settings, (s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0, opened);
+    if (!input->codec)
         return s.refuse(QStringLiteral("the H.264 encoder refused %1x%2 pixels at %3 fps: %4")
                             .arg(settings.width)
                             .arg(settings.height)
                             .arg(fps)
                             .arg(errorText(opened)));
+    AVCodecContext* codec = input->codec.get();
     input->stream = avformat_new_stream(s.format.get(), nullptr);
     if (!input->stream || avcodec_parameters_from_context(input->stream->codecpar, codec) < 0)
         return s.refuse(QStringLiteral("the movie cannot take a video track"));

@@ -29,5 +29,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Opens the H.264 encoder for `settings` and lets it go. The first encoder a process opens
+// costs far more than those after it (the library's code and tables are made ready then):
+// a recording's first frames would wait for it.
+void warmVideoEncoder(const MovieVideoSettings& settings);
+
 // FFmpeg's muxer for a container ("mov", "mp4", "ipod").
 const char* ffmpegMuxerName(MovieContainer container);

@@ -45,6 +45,15 @@ QString rectText(const QRectF& r) {
 
 } // namespace
 
+void CaptureEngine::prepareEncoder(MovieFiles& files, QSize pixels, int fps) {
+    if (pixels.isEmpty())
+        return;
+    const int width = RecordingGeometry::evenPixels(pixels.width(), 1);
+    const int height = RecordingGeometry::evenPixels(pixels.height(), 1);
+    files.prepareVideoEncoder(
+        MovieWriter::videoSettings(width, height, fps, double(RecordingVideo::bitrate(width, height, fps))));
+}
+
 CaptureEngine::Services CaptureEngine::Services::over(PlatformServices& services, const QString& displayName,
                                                       std::function<QList<quint32>()> ownWindows) {
     auto kept = std::make_shared<
@@ -205,13 +214,10 @@ void CaptureEngine::start(const RecordingTarget& target) {
         writerOpened.wait();
         throw;
     }
-    // This thread would only wait for the encoder now: it readies the copies the frames go
-    // into while they wait for it, each of which would otherwise cost the stream's thread
-    // the kernel's first writes into fresh memory, longer than a frame interval a 1080p frame
-    // under a hypervisor. Never longer than the encoder takes to open.
-    prepareSpareCopies(frameSize, [&](std::chrono::milliseconds wait) {
-        return writerOpened.wait_for(wait) == std::future_status::ready;
-    });
+    // Nothing else is made meanwhile: fresh memory mapped beside the encoder's own (a copy
+    // made in advance) held the process's memory map, and the encoder took most of a second
+    // to open on a busy machine instead of a fraction. The reserve's copies carry the frames
+    // over the wait.
     writerOpened.get();
     postToMain([this] { refreshOwnWindows(); });
 }
@@ -282,7 +288,6 @@ void CaptureEngine::handleFrame(const ScreenFrame& frame) {
     }
     ScreenFrame handed = frame;
     handed.image = copied(frame.image);
-    firstFrameCopied_ = true;
     if (handed.image.isNull()) {
         copiedFrameBytes_ -= bytes;
         ++droppedBehindWriter_;
@@ -306,49 +311,6 @@ int CaptureEngine::spareCopiesFor(qsizetype bytes) {
     return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
 }
 
-void CaptureEngine::prepareSpareCopies(QSize size,
-                                       const std::function<bool(std::chrono::milliseconds)>& opened) {
-    if (size.isEmpty())
-        return;
-    const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
-    // Frames are 32-bit pixels; a spare of another layout is let go at its first use. The
-    // frames held for the writer take a spare each, so the spares are made again as they go.
-    {
-        std::lock_guard lock(spareCopiesMutex_);
-        makingSpareCopies_ = true;
-    }
-    struct Done {
-        CaptureEngine& engine;
-        ~Done() {
-            {
-                std::lock_guard lock(engine.spareCopiesMutex_);
-                engine.makingSpareCopies_ = false;
-            }
-            engine.spareCopyMade_.notify_all();
-        }
-    } done{*this};
-    while (!firstFrameCopied_.load())
-        if (opened(std::chrono::milliseconds(1)))
-            return;
-    while (!opened(std::chrono::milliseconds(0))) {
-        bool full = false;
-        {
-            std::lock_guard lock(spareCopiesMutex_);
-            // No more than the frames that may still be held would take.
-            full =
-                int(spareCopies_.size()) >= spareCopiesFor(bytes) ||
-                copiedFrameBytes_.load() + qsizetype(spareCopies_.size() + 1) * bytes > maximumHeldFrameBytes;
-        }
-        if (full) {
-            if (opened(std::chrono::milliseconds(2)))
-                return;
-            continue;
-        }
-        if (!addSpareCopy(size))
-            return;
-    }
-}
-
 bool CaptureEngine::addSpareCopy(QSize size) {
     if (size.isEmpty())
         return false;
@@ -361,10 +323,8 @@ bool CaptureEngine::addSpareCopy(QSize size) {
     if (!lent)
         ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
     std::lock_guard lock(spareCopiesMutex_);
-    if (int(spareCopies_.size()) < spareCopiesFor(spare.sizeInBytes())) {
+    if (int(spareCopies_.size()) < spareCopiesFor(spare.sizeInBytes()))
         spareCopies_.push_back(std::move(spare));
-        spareCopyMade_.notify_one();
-    }
     return true;
 }
 
@@ -393,12 +353,6 @@ QImage CaptureEngine::copied(const QImage& image) {
     // The reserve's copies are ready at once: sooner than the one being made.
     if (copy.isNull())
         copy = lentCopy(image);
-    if (copy.isNull()) {
-        std::unique_lock lock(spareCopiesMutex_);
-        spareCopyMade_.wait_for(lock, spareCopyWait,
-                                [this] { return !spareCopies_.empty() || !makingSpareCopies_; });
-        takeSpare();
-    }
     if (copy.isNull()) {
         copy = ImageMemory::uninitialized(image.size(), image.format());
         if (copy.isNull())

@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -50,6 +49,10 @@ public:
 // refreshOwnWindows(); finally stop() or cancel(). An engine records once.
 class CaptureEngine {
 public:
+    // Readies the movie files' video encoder for recordings of `pixels` at `fps`, while the
+    // person picks what to record: a display's size serves a region of it too.
+    static void prepareEncoder(MovieFiles& files, QSize pixels, int fps);
+
     struct Services {
         ScreenStreams& streams;
         AudioCapture& audio;
@@ -98,8 +101,6 @@ public:
     // this many, and no more than fit in spareCopyBytes unless two.
     static constexpr int maximumSpareCopies = 4;
     static constexpr qsizetype spareCopyBytes = qsizetype(64) << 20;
-    // How long a frame waits for the spare copy being made.
-    static constexpr std::chrono::milliseconds spareCopyWait{12};
     // The wait before the window list is read once more when admitted windows are missing.
     static constexpr double admittedWindowsRetrySeconds = 0.12;
     static inline const QString sampleQueueLabel = QStringLiteral("app.tovra.recording.samples");
@@ -189,9 +190,6 @@ private:
     QImage copied(const QImage& image);
     // Spare copies kept for frames of `bytes` bytes.
     static int spareCopiesFor(qsizetype bytes);
-    // Keeps spare copies for frames of `size` pixels ready, as many as are kept, refilling
-    // them as frames take them, until `opened` (which waits at most the time given) holds.
-    void prepareSpareCopies(QSize size, const std::function<bool(std::chrono::milliseconds)>& opened);
     // One spare copy more for frames of `size` pixels, from the reserve when it has one,
     // unless as many as are kept are ready; false without memory.
     bool addSpareCopy(QSize size);
@@ -242,13 +240,6 @@ private:
     // Copies written and let go of, taken by the stream's thread, given back on the sample queue.
     std::mutex spareCopiesMutex_;
     std::vector<QImage> spareCopies_;
-    // While the starting thread makes spare copies, a frame that finds none waits a little
-    // for the next: fresh memory of its own would cost the stream longer, beside that one.
-    bool makingSpareCopies_ = false;
-    // Whether the stream has handed on its first frame: no spare copy is made beside its
-    // first tick, which would wait for the process's memory map meanwhile.
-    std::atomic<bool> firstFrameCopied_{false};
-    std::condition_variable spareCopyMade_;
 
     // Sample queue only.
     std::unique_ptr<MovieWriter> writer_;

@@ -33,14 +33,7 @@ MovieWriter::MovieWriter(MovieFiles& files, QString path, int width, int height,
                          bool hasSystemAudio, bool hasMicrophone, std::optional<double> startTime)
     : timeline_(fps), outputPath_(std::move(path)) {
     writer_ = files.makeWriter(outputPath_, MovieContainer::quickTime, fragmentSeconds);
-    MovieVideoSettings video;
-    video.width = width;
-    video.height = height;
-    video.fps = std::max(fps, 1);
-    video.averageBitRate = bitrate;
-    video.maxKeyFrameInterval = 2 * video.fps;
-    video.realTime = true;
-    video_ = writer_->addVideoInput(video);
+    video_ = writer_->addVideoInput(videoSettings(width, height, fps, bitrate));
     if (!video_) {
         const QString refusal = writer_->error().value_or(
             QStringLiteral("the movie writer refused a %1x%2 video track").arg(width).arg(height));
@@ -62,6 +55,17 @@ MovieWriter::MovieWriter(MovieFiles& files, QString path, int width, int height,
         if (const MediaTime start = MediaTime::fromSeconds(*startTime); start.isValid())
             startSession(start);
     }
+}
+
+MovieVideoSettings MovieWriter::videoSettings(int width, int height, int fps, double bitrate) {
+    MovieVideoSettings video;
+    video.width = width;
+    video.height = height;
+    video.fps = std::max(fps, 1);
+    video.averageBitRate = bitrate;
+    video.maxKeyFrameInterval = 2 * video.fps;
+    video.realTime = true;
+    return video;
 }
 
 void MovieWriter::startSession(const MediaTime& time) {

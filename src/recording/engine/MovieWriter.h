@@ -5,6 +5,7 @@
 // once its sources are stopped and the queue drained.
 #include "platform/MediaSamples.h"
 #include "platform/MediaTime.h"
+#include "platform/MovieFiles.h"
 #include "recording/engine/PauseTimeline.h"
 
 #include <QString>
@@ -12,10 +13,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-
-class MovieFiles;
-class MovieFileWriter;
-class MovieSampleInput;
 
 class MovieWriter {
 public:
@@ -36,6 +33,8 @@ public:
     // MovieFileError when the media library refuses the file.
     MovieWriter(MovieFiles& files, QString path, int width, int height, int fps, double bitrate,
                 bool hasSystemAudio, bool hasMicrophone, std::optional<double> startTime = std::nullopt);
+    // The video track a writer of these arguments asks the movie files for.
+    static MovieVideoSettings videoSettings(int width, int height, int fps, double bitrate);
     // Stops a writer that was neither finished nor cancelled; its file stays.
     ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;

@@ -168,6 +168,7 @@ private slots:
     void remuxGivesAnMp4WithItsIndexFirst();
     void remuxOfABrokenMovieLeavesNothing();
     void refusedSetupsSayWhy();
+    void filesGoWhileTheEncoderIsReadied();
     void killedWriterLeavesAReadableMovie();
 
 private:
@@ -180,7 +181,18 @@ private:
 void TestRecordingMovieFiles::initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY2(!QStandardPaths::findExecutable("ffprobe").isEmpty(), "ffprobe (Debian ffmpeg) is needed");
+    // Readied as the recording picker readies it: the movie written meanwhile is whole.
+    files_.prepareVideoEncoder(MovieWriter::videoSettings(width, height, fps, 3'000'000));
     twoTrackMovie_ = record("two-tracks.mov", false, true);
+}
+
+void TestRecordingMovieFiles::filesGoWhileTheEncoderIsReadied() {
+    // Gone at once: the encoder being readied is waited for, not left running on its own.
+    for (int round = 0; round < 3; ++round) {
+        FFmpegMovieFiles files;
+        files.prepareVideoEncoder(MovieWriter::videoSettings(1280, 720, 60, 4'000'000));
+        files.prepareVideoEncoder(MovieWriter::videoSettings(640, 480, 60, 4'000'000));
+    }
 }
 
 QString TestRecordingMovieFiles::record(const QString& name, bool pause, bool audio) {
