@@ -30,10 +30,13 @@
 #include "support/ScopedOverrides.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <QtEndian>
 
 namespace {
@@ -277,6 +280,25 @@ private slots:
         loginItem = nullptr;
         defaults.reset();
         BuildTarget::overrideCurrentForTesting(std::nullopt);
+    }
+
+    void quitEndsTheProgramThoughAWindowHidesInsteadOfClosing() {
+        BrenzaAppDelegate delegate(Platform::services(), fakeFeatures());
+        // As the library, Settings and the welcome guide do.
+        class HidingWindow final : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* event) override {
+                event->ignore();
+                hide();
+            }
+        };
+        HidingWindow library, settings;
+        library.show();
+        settings.show();
+        QTimer::singleShot(0, &delegate, [&delegate] { delegate.quit(); });
+        // Not ended within the wait: the run returns 1.
+        QTimer::singleShot(5000, &delegate, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
     }
 
     void launchRunsItsStepsInOrder() {

@@ -271,7 +271,9 @@ void BrenzaAppDelegate::showOnboarding() {
 }
 
 void BrenzaAppDelegate::quit() {
-    QCoreApplication::quit();
+    // exit(), not quit(): Qt's quit() first asks every window to close and gives up when one
+    // declines, and the library, Settings and the welcome guide hide instead of closing.
+    QCoreApplication::exit(0);
 }
 
 void BrenzaAppDelegate::annotateFileAt(const QUrl& fileURL) {

@@ -35,7 +35,8 @@ std::unique_ptr<QMenuBar> StandardEditMenu::makeMainMenu() {
     QAction* quit = application->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setData(QStringLiteral("terminate:"));
-    QObject::connect(quit, &QAction::triggered, quit, [] { QCoreApplication::quit(); });
+    // Windows that hide rather than close would stop quit().
+    QObject::connect(quit, &QAction::triggered, quit, [] { QCoreApplication::exit(0); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     addEditItem(edit, QStringLiteral("Undo"), EditAction::undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
