@@ -147,10 +147,12 @@ QList<TextObservation> recognizedLines(tesseract::TessBaseAPI& api, const QPoint
 }
 
 // Tesseract runs each line's network steps on a team of OpenMP threads. Parts already keep
-// every core busy, so a team per worker would only oversubscribe the cores and spin: a
-// worker thread runs its engine's parallel regions on itself alone. The limit is the
-// calling thread's own, so one engine reading a whole image keeps its team. The runtime is
-// the one Tesseract brought, looked up rather than linked: a build without OpenMP has none.
+// every core busy, so a team per worker would only oversubscribe the cores and spin; and
+// one engine reading a whole page gained little from its team on a quiet machine (2.0 s
+// against 2.1 s for a 1080p desktop) while on a busy one the team's spinning made the read
+// four times slower (6 s, and a capture card hid before its text came). Every thread that
+// reads runs its engine's parallel regions on itself alone. The runtime is the one
+// Tesseract brought, looked up rather than linked: a build without OpenMP has none.
 void keepParallelRegionsOnThisThread() {
     using SetMaxActiveLevels = void (*)(int);
     static const auto setMaxActiveLevels =
@@ -304,6 +306,7 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognize(
     if (!engine)
         return std::nullopt;
 
+    keepParallelRegionsOnThisThread();
     const QImage paper = paperImage(image);
     tesseract::TessBaseAPI& api = engine->api;
     api.SetImage(paper.constBits(), paper.width(), paper.height(), 3, static_cast<int>(paper.bytesPerLine()));
