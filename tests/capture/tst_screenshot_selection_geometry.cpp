@@ -17,6 +17,8 @@ class TestScreenshotSelectionGeometry : public QObject {
 private slots:
     void liveSelection_data();
     void liveSelection();
+    void dragReachesTheFarEdges_data();
+    void dragReachesTheFarEdges();
     void snapToPixels_data();
     void snapToPixels();
     void clampToBounds_data();
@@ -71,7 +73,48 @@ void TestScreenshotSelectionGeometry::liveSelection() {
     QFETCH(bool, constrained);
     QFETCH(bool, fromCenter);
     QFETCH(OptRect, expected);
-    QCOMPARE(G::live(start, current, QRectF(0, 0, 800, 600), constrained, fromCenter), expected);
+    QCOMPARE(G::live(start, current, QRectF(0, 0, 800, 600), constrained, fromCenter, 1), expected);
+}
+
+void TestScreenshotSelectionGeometry::dragReachesTheFarEdges_data() {
+    // Screen pixels, top-left origin, as the pointer reports them; the pixels a drag saves.
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("saved");
+    const QSize one(1279, 719), two(1280, 720);
+    const QPoint press(1000, 500);
+    QTest::newRow("1: inside") << 1.0 << one << press << QPoint(1200, 600) << QRect(1000, 500, 200, 100);
+    QTest::newRow("1: a pixel short of the corner")
+        << 1.0 << one << press << QPoint(1277, 717) << QRect(1000, 500, 277, 217);
+    QTest::newRow("1: last column") << 1.0 << one << press << QPoint(1278, 600) << QRect(1000, 500, 279, 100);
+    QTest::newRow("1: last row") << 1.0 << one << press << QPoint(1200, 718) << QRect(1000, 500, 200, 219);
+    QTest::newRow("1: corner") << 1.0 << one << press << QPoint(1278, 718) << QRect(1000, 500, 279, 219);
+    QTest::newRow("1: from the corner back")
+        << 1.0 << one << QPoint(1278, 718) << press << QRect(1000, 500, 279, 219);
+    QTest::newRow("1: corner to corner")
+        << 1.0 << one << QPoint(0, 0) << QPoint(1278, 718) << QRect(0, 0, 1279, 719);
+    QTest::newRow("2: inside") << 2.0 << two << press << QPoint(1200, 600) << QRect(1000, 500, 200, 100);
+    QTest::newRow("2: a pixel short of the corner")
+        << 2.0 << two << press << QPoint(1278, 718) << QRect(1000, 500, 278, 218);
+    QTest::newRow("2: last column") << 2.0 << two << press << QPoint(1279, 600) << QRect(1000, 500, 280, 100);
+    QTest::newRow("2: last row") << 2.0 << two << press << QPoint(1200, 719) << QRect(1000, 500, 200, 220);
+    QTest::newRow("2: corner") << 2.0 << two << press << QPoint(1279, 719) << QRect(1000, 500, 280, 220);
+}
+
+void TestScreenshotSelectionGeometry::dragReachesTheFarEdges() {
+    QFETCH(double, scale);
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, saved);
+    // The overlay's view: points, y upwards from the screen's bottom.
+    const QSizeF view = QSizeF(screen) / scale;
+    const auto inView = [&](QPoint p) { return QPointF(p.x() / scale, view.height() - p.y() / scale); };
+    const auto live = G::live(inView(press), inView(pointer), QRectF(QPointF(), view), false, false, scale);
+    QVERIFY(live);
+    QCOMPARE(G::pixelRect(G::snapToPixels(*live, scale), view.height(), scale), saved);
 }
 
 void TestScreenshotSelectionGeometry::snapToPixels_data() {

@@ -1,6 +1,7 @@
 // The picture sticker's views, offscreen over a fake platform and a manual clock: the crop
 // view's pixels for every turn, mirror and viewport (y upwards in the viewport, y downwards
-// on the screen); the part of a large picture it reads; the host view's display modes and
+// on the screen); the part of a large picture it reads; a picture at its own size drawn one
+// to one at fractional scales, and scaled once zoomed; the host view's display modes and
 // when it works the picture out again; the edges a press finds; the gestures it reports
 // and the window it moves; the spin in a grown window and the mirror in place; and the
 // content view's zoom, close, play glyph, Live Text frame and transparent reveal.
@@ -11,6 +12,7 @@
 #include "stickers/content/StickerImageCropView.h"
 #include "stickers/content/StickerPictureCanvas.h"
 #include "stickers/content/StickerPictureView.h"
+#include "stickers/model/StickerRanges.h"
 #include "stickers/session/StickerSessionController.h"
 #include "stickers/session/StickerZoomReadout.h"
 #include "support/FakePlatform.h"
@@ -36,6 +38,15 @@ QImage quadrants(QSize size = QSize(400, 200)) {
     painter.fillRect(QRect(w, 0, w, h), green);
     painter.fillRect(QRect(0, h, w, h), blue);
     painter.fillRect(QRect(w, h, w, h), yellow);
+    return image;
+}
+
+// A picture whose every pixel differs from its neighbours, so that any resampling shows.
+QImage speckled(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 67 + y * 13) % 256, (y * 71 + x * 29) % 256, ((x ^ y) * 5) % 256));
     return image;
 }
 
@@ -109,6 +120,9 @@ private slots:
     void cropPixels_data();
     void cropPixels();
     void cropDrawsOnlyWhatReachesTheView();
+    void pictureAtItsOwnSizeShowsOneToOne_data();
+    void pictureAtItsOwnSizeShowsOneToOne();
+    void zoomedPictureIsScaled();
     void displayModesAndRefreshes();
     void resizeEdges_data();
     void resizeEdges();
@@ -194,6 +208,72 @@ void TestStickerPicture::cropDrawsOnlyWhatReachesTheView() {
                                false);
     painter.end();
     QCOMPARE(qAlpha(untouched.pixel(10, 10)), 0);
+}
+
+void TestStickerPicture::pictureAtItsOwnSizeShowsOneToOne_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("pixels");
+    // The view as the window system leaves it in whole points: a picture of odd pixels at a
+    // fractional scale gets a point more or less than pixels / scale.
+    QTest::addColumn<QSize>("view");
+    // Where the view stands in its window, in points; at 1.25 an odd offset is half a pixel.
+    QTest::addColumn<int>("offset");
+    QTest::newRow("1") << 1.0 << QSize(699, 375) << QSize(699, 375) << 0;
+    QTest::newRow("1.25") << 1.25 << QSize(699, 375) << QSize(559, 300) << 0;
+    QTest::newRow("1.25, half a pixel in") << 1.25 << QSize(699, 377) << QSize(559, 302) << 2;
+    QTest::newRow("1.5, a pixel lost to rounding") << 1.5 << QSize(699, 375) << QSize(465, 249) << 0;
+    QTest::newRow("1.5, half a pixel over") << 1.5 << QSize(701, 377) << QSize(467, 251) << 0;
+    QTest::newRow("2, a point short") << 2.0 << QSize(699, 375) << QSize(349, 187) << 0;
+    QTest::newRow("2, a point over") << 2.0 << QSize(699, 375) << QSize(350, 188) << 0;
+}
+
+void TestStickerPicture::pictureAtItsOwnSizeShowsOneToOne() {
+    QFETCH(double, scale);
+    QFETCH(QSize, pixels);
+    QFETCH(QSize, view);
+    QFETCH(int, offset);
+    Sticker sticker(platform(), QSizeF(view));
+    StickerImagePayload payload = stillPicture();
+    payload.image = speckled(pixels);
+    StickerPictureView* shown = sticker.make(platform(), payload);
+    StickerPictureCanvas* host = shown->hostView();
+    QCOMPARE(host->size(), view);
+    // Drawn as the window's backing store is: device pixels at the scale.
+    const QSizeF device = QSizeF(view + QSize(offset, offset)) * scale;
+    QImage drawn(std::ceil(device.width()), std::ceil(device.height()), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    host->render(&drawn, QPoint(offset, offset), QRegion(), QWidget::DrawChildren);
+
+    // The picture's pixels land one to one from the device pixel at the view's corner to
+    // the last one whose centre the view covers, a last row or column it covers only in part
+    // included; the rounded corners are left out.
+    const int origin = int(std::round(offset * scale));
+    const int columns = std::min(pixels.width(), int(std::round(device.width())) - origin);
+    const int rows = std::min(pixels.height(), int(std::round(device.height())) - origin);
+    const int corner = int(std::ceil(StickerAppearance::cornerRadius * scale)) + 1;
+    int differing = 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const bool inCorner = (x < corner || x >= columns - corner) && (y < corner || y >= rows - corner);
+            if (!inCorner && drawn.pixel(origin + x, origin + y) != payload.image.pixel(x, y))
+                ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
+}
+
+void TestStickerPicture::zoomedPictureIsScaled() {
+    // A third of the picture's size at 1.5: the whole picture shows, scaled down.
+    Sticker sticker(platform(), QSizeF(233, 125));
+    StickerImagePayload payload = stillPicture();
+    payload.image = quadrants(QSize(699, 375));
+    StickerPictureView* shown = sticker.make(platform(), payload);
+    QImage drawn(350, 188, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(1.5);
+    drawn.fill(Qt::transparent);
+    shown->hostView()->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(quadrantColours(drawn), (QList<QColor>{red, green, blue, yellow}));
 }
 
 void TestStickerPicture::displayModesAndRefreshes() {

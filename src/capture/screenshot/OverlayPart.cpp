@@ -29,7 +29,7 @@ std::optional<QRectF> OverlayPart::liveSelection() const {
     if (!selection().start() || !selection().current())
         return std::nullopt;
     return G::live(*selection().start(), *selection().current(), QRectF(0, 0, view_.width(), view_.height()),
-                   selection().selectionConstrained(), selection().selectionFromCenter());
+                   selection().selectionConstrained(), selection().selectionFromCenter(), view_.scale());
 }
 
 QRectF OverlayPart::snapToPixels(const QRectF& rect) const {

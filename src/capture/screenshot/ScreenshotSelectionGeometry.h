@@ -36,9 +36,10 @@ inline constexpr double regionZoomNoOpBand = 0.001;
 inline constexpr double lastRegionMinimumSide = 8;
 
 // The selection a drag from `start` to `current` spans inside `bounds`; none when it is
-// less than minimumSide wide or high (the drag is then a click).
+// less than minimumSide wide or high (the drag is then a click). A point on the display's
+// last pixel column or row (at `scale` pixels a point) stands for its right or bottom edge.
 std::optional<QRectF> live(const QPointF& start, const QPointF& current, const QRectF& bounds,
-                           bool constrained, bool fromCenter);
+                           bool constrained, bool fromCenter, double scale);
 
 // Each edge moved to the nearest whole pixel (halves away from zero); unchanged unless
 // the scale is positive.

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,6 +20,24 @@ QRectF fitted(const QSizeF& picture, const QRectF& bounds) {
         return QRectF();
     const QSizeF size = picture.scaled(bounds.size(), Qt::KeepAspectRatio);
     return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+// Where a picture of that many pixels shows one to one in the bounds: its own size on whole
+// device pixels from the one nearest the bounds' corner. None unless the bounds hold it at
+// its own size within a point (window geometry in whole points rounds odd pixel sizes at
+// fractional scales) and the painter only scales evenly and moves.
+std::optional<QRectF> oneToOneRect(const QSize& pixels, const QRectF& bounds, const QTransform& toDevice) {
+    const double scale = toDevice.m11();
+    if (pixels.isEmpty() || toDevice.type() > QTransform::TxScale || !(scale > 0) || toDevice.m22() != scale)
+        return std::nullopt;
+    const QSizeF own = QSizeF(pixels) / scale;
+    constexpr double tolerance = 1 + 1e-6;
+    if (std::abs(bounds.width() - own.width()) > tolerance ||
+        std::abs(bounds.height() - own.height()) > tolerance)
+        return std::nullopt;
+    const QPointF corner = toDevice.map(bounds.topLeft());
+    const QPointF onPixel(std::round(corner.x()), std::round(corner.y()));
+    return QRectF(bounds.topLeft() + (onPixel - corner) / scale, own);
 }
 
 } // namespace
@@ -234,6 +253,17 @@ void StickerPictureCanvas::paintEvent(QPaintEvent*) {
         painter.translate(bounds.center());
         painter.scale(mirrorScale_.x(), mirrorScale_.y());
         painter.translate(-bounds.center());
+    }
+    // At its own size the picture keeps its pixels: fitted into bounds a point off, it
+    // would be resampled and blur.
+    const QTransform toDevice = painter.deviceTransform();
+    if (const auto exact = oneToOneRect(source.size(), bounds, toDevice)) {
+        // Bounds that end inside a device pixel would leave that row or column half drawn.
+        const QRectF whole = toDevice.inverted().mapRect(QRectF(toDevice.mapRect(bounds).toAlignedRect()));
+        StickerAppearance::clipToRoundedPicture(painter, whole);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(*exact, source);
+        return;
     }
     StickerAppearance::clipToRoundedPicture(painter, bounds);
     painter.drawImage(fitted(QSizeF(source.size()), bounds), source);

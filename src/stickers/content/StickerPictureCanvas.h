@@ -1,13 +1,13 @@
 #pragma once
 // The view that fills an image or video sticker. Plain, it draws the picture fitted into
-// its bounds with rounded corners; turned, mirrored or zoomed in place, a crop view draws
-// only the shown part of the picture instead. It recognises the pointer's gestures (move,
-// edge resize, pan, zoom by scroll, double click, click, right click, hover) and reports
-// them through its callbacks, moving the window itself only for a plain move. It is the
-// session's animation host: a quarter turn spins a snapshot in a window grown to hold it at
-// every angle; a mirror flips the picture in place. A video's frames and an animated
-// picture's are drawn over it by its playback layers (StickerImagePlaybackLayers).
-// Callback locations are global screen points, y upwards.
+// its bounds with rounded corners, pixel for pixel at its own size; turned, mirrored or
+// zoomed in place, a crop view draws only the shown part of the picture instead. It
+// recognises the pointer's gestures (move, edge resize, pan, zoom by scroll, double click,
+// click, right click, hover) and reports them through its callbacks, moving the window
+// itself only for a plain move. It is the session's animation host: a quarter turn spins a
+// snapshot in a window grown to hold it at every angle; a mirror flips the picture in place.
+// A video's frames and an animated picture's are drawn over it by its playback layers
+// (StickerImagePlaybackLayers). Callback locations are global screen points, y upwards.
 #include "stickers/session/StickerImageTransformAnimating.h"
 #include "stickers/session/StickerResizeEdge.h"
 
