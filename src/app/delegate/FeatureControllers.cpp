@@ -68,6 +68,7 @@
 #include "translationcard/TranslationHistorySubPage.h"
 
 #include <QPointer>
+#include <functional>
 
 FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationManager& localization)
     : services_(services), localization_(localization), chrome_(std::make_unique<CaptureChromeRegistry>()),
@@ -317,9 +318,7 @@ std::unique_ptr<CaptureRoads> FeatureControllers::captureRoads(CaptureRoadServic
     steps.pin = [stickers](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
         stickers->pinCapture(image, png, frame);
     };
-    steps.card = [presenter = roads->cardPresenter.get()](const CaptureDelivery& delivery) {
-        presenter->present(delivery);
-    };
+    steps.card = std::bind_front(&CaptureCardPresenter::present, roads->cardPresenter.get());
     steps.showToast = services.showToast;
     roads->pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(steps));
     // The sticker route ends after the pipeline: an edit finishing then goes nowhere.
