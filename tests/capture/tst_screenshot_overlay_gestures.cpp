@@ -220,25 +220,38 @@ void TestOverlayGestures::resizingByHandles_data() {
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QRectF>("expected");
     QTest::addColumn<RectHandle>("cursorHandle");
+    // Where the guide lines meet: the pointer, or the edge it stands for.
+    QTest::addColumn<QPointF>("guide");
     // region: (200, 150) to (500, 350); the "right" handle is the side at maxX.
     // The grabbed edge goes where the pointer is.
     QTest::newRow("right edge, 9 points outside")
         << QPointF(509, 250) << QPointF(559, 250) << Qt::KeyboardModifiers() << QRectF(200, 150, 359, 200)
-        << RectHandle::right;
+        << RectHandle::right << QPointF(559, 250);
     QTest::newRow("left edge, 3 points inside")
         << QPointF(203, 250) << QPointF(150, 250) << Qt::KeyboardModifiers() << QRectF(150, 150, 350, 200)
-        << RectHandle::left;
+        << RectHandle::left << QPointF(150, 250);
     QTest::newRow("corner at minX maxY (upper-left on screen)")
         << QPointF(200, 350) << QPointF(180, 380) << Qt::KeyboardModifiers() << QRectF(180, 150, 320, 230)
-        << RectHandle::bottomLeft;
+        << RectHandle::bottomLeft << QPointF(180, 380);
     QTest::newRow("Alt resizes from the centre")
         << QPointF(500, 250) << QPointF(520, 250) << Qt::KeyboardModifiers(Qt::AltModifier)
-        << QRectF(180, 150, 340, 200) << RectHandle::right;
+        << QRectF(180, 150, 340, 200) << RectHandle::right << QPointF(520, 250);
     QTest::newRow("past the opposite edge flips the handle")
         << QPointF(500, 250) << QPointF(100, 250) << Qt::KeyboardModifiers() << QRectF(100, 150, 100, 200)
-        << RectHandle::left;
+        << RectHandle::left << QPointF(100, 250);
+    // The pointer stops on the last pixel: there a handle reaches the display's edge.
+    QTest::newRow("right edge onto the last pixel column")
+        << QPointF(500, 250) << QPointF(overlayW - 1, 250) << Qt::KeyboardModifiers()
+        << QRectF(200, 150, overlayW - 200, 200) << RectHandle::right << QPointF(overlayW, 250);
+    QTest::newRow("right edge a pixel short of it")
+        << QPointF(500, 250) << QPointF(overlayW - 2, 250) << Qt::KeyboardModifiers()
+        << QRectF(200, 150, overlayW - 202, 200) << RectHandle::right << QPointF(overlayW - 2, 250);
+    QTest::newRow("lower side onto the bottom row (y up)")
+        << QPointF(350, 150) << QPointF(350, 1) << Qt::KeyboardModifiers() << QRectF(200, 0, 300, 350)
+        << RectHandle::top << QPointF(350, 0);
     QTest::newRow("under 4 points keeps the previous region")
-        << QPointF(500, 250) << QPointF(203, 250) << Qt::KeyboardModifiers() << region << RectHandle::right;
+        << QPointF(500, 250) << QPointF(203, 250) << Qt::KeyboardModifiers() << region << RectHandle::right
+        << QPointF(203, 250);
 }
 
 void TestOverlayGestures::resizingByHandles() {
@@ -247,13 +260,14 @@ void TestOverlayGestures::resizingByHandles() {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QRectF, expected);
     QFETCH(RectHandle, cursorHandle);
+    QFETCH(QPointF, guide);
     GestureFixture f;
     f.select(region);
     f.press(grab, modifiers);
     QVERIFY(f.view->selection().activeHandle());
     f.drag(to, modifiers);
     QCOMPARE(f.view->selection().hoveredRegionHandle(), std::optional<RectHandle>(cursorHandle));
-    QCOMPARE(f.view->selection().resizeGuidePoint(), std::optional<QPointF>(to));
+    QCOMPARE(f.view->selection().resizeGuidePoint(), std::optional<QPointF>(guide));
     f.release(to, modifiers);
     QCOMPARE(f.view->selection().committedSelection(), OptRect(expected));
     QCOMPARE(f.view->completion().editor()->document().base.size(), expected.size().toSize());

@@ -194,6 +194,8 @@ void OverlayGestures::mouseMove(QMouseEvent* event) {
                 elements_.refreshSnapCandidates(p);
                 target = elements_.snappedDragPoint(p);
             }
+            // A handle on the last pixel column or row takes the region to the display's edge.
+            target = G::reachingFarEdges(target, QRectF(0, 0, view_.width(), view_.height()), view_.scale());
             const Geometry resized =
                 HandleLayout::resize(Geometry::rect(*selection().resizeBase()),
                                      Handle::rect(*selection().activeHandle()), target, shift, alt);

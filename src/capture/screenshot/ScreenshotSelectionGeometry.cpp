@@ -21,19 +21,6 @@ QString number(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// The pointer stops on the display's last pixel, and a drag's corner is the pointer's
-// corner of its pixel: without this, the last column and row could never be dragged over.
-QPointF reachingFarEdges(const QPointF& point, const QRectF& bounds, double scale) {
-    const double s = scale > 0 ? scale : 1;
-    constexpr double hair = 1e-6;
-    // The left side of the last whole pixel column, and (y up) the upper side of the bottom row.
-    const double lastColumn = bounds.left() + (std::floor(bounds.width() * s + hair) - 1) / s;
-    const double lastRow = bounds.bottom() - (std::floor(bounds.height() * s + hair) - 1) / s;
-    const bool onLastColumn = point.x() >= lastColumn - hair && point.x() < bounds.right();
-    const bool onBottomRow = point.y() <= lastRow + hair && point.y() > bounds.top();
-    return {onLastColumn ? bounds.right() : point.x(), onBottomRow ? bounds.top() : point.y()};
-}
-
 } // namespace
 
 std::optional<QRectF> intersection(const QRectF& a, const QRectF& b) {
@@ -46,6 +33,17 @@ std::optional<QRectF> intersection(const QRectF& a, const QRectF& b) {
     if (right < left || bottom < top)
         return std::nullopt;
     return QRectF(left, top, right - left, bottom - top);
+}
+
+QPointF reachingFarEdges(const QPointF& point, const QRectF& bounds, double scale) {
+    const double s = scale > 0 ? scale : 1;
+    constexpr double hair = 1e-6;
+    // The left side of the last whole pixel column, and (y up) the upper side of the bottom row.
+    const double lastColumn = bounds.left() + (std::floor(bounds.width() * s + hair) - 1) / s;
+    const double lastRow = bounds.bottom() - (std::floor(bounds.height() * s + hair) - 1) / s;
+    const bool onLastColumn = point.x() >= lastColumn - hair && point.x() < bounds.right();
+    const bool onBottomRow = point.y() <= lastRow + hair && point.y() > bounds.top();
+    return {onLastColumn ? bounds.right() : point.x(), onBottomRow ? bounds.top() : point.y()};
 }
 
 std::optional<QRectF> live(const QPointF& start, const QPointF& current, const QRectF& bounds,

@@ -35,6 +35,11 @@ inline constexpr double regionZoomNoOpBand = 0.001;
 // A remembered region smaller than this on a side is not offered again.
 inline constexpr double lastRegionMinimumSide = 8;
 
+// `point`, or the right or bottom edge of `bounds` for a point on its last pixel column or
+// row (at `scale` pixels a point): the pointer stops on the last pixel, and a drag's corner is
+// the pointer's corner of its pixel, so the edge could never be reached otherwise.
+QPointF reachingFarEdges(const QPointF& point, const QRectF& bounds, double scale);
+
 // The selection a drag from `start` to `current` spans inside `bounds`; none when it is
 // less than minimumSide wide or high (the drag is then a click). A point on the display's
 // last pixel column or row (at `scale` pixels a point) stands for its right or bottom edge.
