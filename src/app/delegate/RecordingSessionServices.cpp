@@ -86,18 +86,18 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
     };
     // The engines' frame copies are kept between recordings, and let go with the session.
     auto frameCopies = std::make_shared<FrameCopyReserve>();
-    services.prepareRecording = [&platform, &defaults, frameCopies](quint32 displayID) {
+    const auto loadSettings = [&defaults] { return sessionSettings(SettingsStore(defaults).load()); };
+    services.prepareRecording = [&platform, loadSettings, frameCopies](quint32 displayID) {
         platform.screenStreams().prepare(displayID);
         for (const CaptureScreen& screen : platform.captureDisplays().screens()) {
             if (screen.displayID != displayID)
                 continue;
             const QSize pixels = (screen.frame.size() * screen.backingScale).toSize();
             frameCopies->prepare(pixels);
-            CaptureEngine::prepareEncoder(*platform.backend<MovieFiles>(), pixels,
-                                          sessionSettings(SettingsStore(defaults).load()).fps);
+            CaptureEngine::prepareEncoder(*platform.backend<MovieFiles>(), pixels, loadSettings().fps);
         }
     };
-    services.loadSettings = [&defaults] { return sessionSettings(SettingsStore(defaults).load()); };
+    services.loadSettings = loadSettings;
     services.fullScreenFormat = [&defaults] {
         return std::pair{RecordingFormats::loadPreferred(defaults),
                          defaults.boolForKey(RecordingArmedModel::pinAfterGIFKey)};

@@ -311,21 +311,20 @@ int CaptureEngine::spareCopiesFor(qsizetype bytes) {
     return int(std::clamp<qsizetype>(spareCopyBytes / std::max<qsizetype>(bytes, 1), 2, maximumSpareCopies));
 }
 
-bool CaptureEngine::addSpareCopy(QSize size) {
+void CaptureEngine::addSpareCopy(QSize size) {
     if (size.isEmpty())
-        return false;
+        return;
     std::optional<QImage> lent;
     if (services_.frameCopies)
         lent = services_.frameCopies->lend(size, QImage::Format_RGB32);
     QImage spare = lent ? std::move(*lent) : ImageMemory::uninitialized(size, QImage::Format_RGB32);
     if (spare.isNull())
-        return false;
+        return;
     if (!lent)
         ImageMemory::populate(spare.bits(), size_t(spare.sizeInBytes()));
     std::lock_guard lock(spareCopiesMutex_);
     if (int(spareCopies_.size()) < spareCopiesFor(spare.sizeInBytes()))
         spareCopies_.push_back(std::move(spare));
-    return true;
 }
 
 QImage CaptureEngine::lentCopy(const QImage& image) {

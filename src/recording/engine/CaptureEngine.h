@@ -191,8 +191,8 @@ private:
     // Spare copies kept for frames of `bytes` bytes.
     static int spareCopiesFor(qsizetype bytes);
     // One spare copy more for frames of `size` pixels, from the reserve when it has one,
-    // unless as many as are kept are ready; false without memory.
-    bool addSpareCopy(QSize size);
+    // unless as many as are kept are ready; none without memory.
+    void addSpareCopy(QSize size);
     // A copy of the reserve's for frames like `image`; null when it has none ready.
     QImage lentCopy(const QImage& image);
     void writeFrame(const ScreenFrame& frame);
