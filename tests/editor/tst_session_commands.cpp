@@ -340,6 +340,26 @@ std::unique_ptr<Surface> makeSurface(const QString& name) {
     return std::make_unique<LiveSurface>();
 }
 
+// A surface holding `elements`, with those at `selection` selected (the last one primary),
+// and that selection.
+struct SelectedSurface {
+    std::unique_ptr<Surface> surface;
+    std::optional<QUuid> primary;
+    QSet<QUuid> co;
+};
+SelectedSurface surfaceSelecting(const QString& name, const QList<AnnotationElement>& elements,
+                                 const QList<int>& selection) {
+    SelectedSurface selected{makeSurface(name), std::nullopt, {}};
+    for (int i = 0; i < selection.size(); ++i) {
+        if (i + 1 == selection.size())
+            selected.primary = elements.at(selection.at(i)).id;
+        else
+            selected.co.insert(elements.at(selection.at(i)).id);
+    }
+    selected.surface->load(elements, selected.primary, selected.co);
+    return selected;
+}
+
 // Names an element by its place in the loaded list ("2"), a copy of one by a "c" for every 16
 // by 16 it lies further on and the source's place ("c2", "cc2"), a copy in the source's place
 // by "=" and the source's place ("=2"); anything else is "?".
@@ -772,16 +792,7 @@ void TestSessionCommands::pressStarts() {
     QFETCH(int, on);
 
     const QList<AnnotationElement> originals = pressElements();
-    std::optional<QUuid> primary;
-    QSet<QUuid> co;
-    for (int i = 0; i < selection.size(); ++i) {
-        if (i + 1 == selection.size())
-            primary = originals.at(selection.at(i)).id;
-        else
-            co.insert(originals.at(selection.at(i)).id);
-    }
-    const auto s = makeSurface(surface);
-    s->load(originals, primary, co);
+    const auto [s, primary, co] = surfaceSelecting(surface, originals, selection);
 
     const PressAnswer answer = s->pressAnswer(point, clicks, additive);
     QCOMPARE(pressStartName(answer.start) + (answer.editsOnClick ? QStringLiteral("+clickEdit") : QString()),
@@ -867,16 +878,7 @@ void TestSessionCommands::pointerShows() {
     QFETCH(QString, shows);
 
     const QList<AnnotationElement> originals = pressElements();
-    std::optional<QUuid> primary;
-    QSet<QUuid> co;
-    for (int i = 0; i < selection.size(); ++i) {
-        if (i + 1 == selection.size())
-            primary = originals.at(selection.at(i)).id;
-        else
-            co.insert(originals.at(selection.at(i)).id);
-    }
-    const auto s = makeSurface(surface);
-    s->load(originals, primary, co);
+    const auto [s, primary, co] = surfaceSelecting(surface, originals, selection);
 
     // "@tool": the pointer of the surface's tool, as over a place that offers nothing.
     const QString toolShape = surface == u"editor" ? QStringLiteral("crosshair") : QStringLiteral("brush");
@@ -924,16 +926,7 @@ void TestSessionCommands::wheelChanges() {
     QFETCH(QString, changes);
 
     const QList<AnnotationElement> originals = pressElements();
-    std::optional<QUuid> primary;
-    QSet<QUuid> co;
-    for (int i = 0; i < selection.size(); ++i) {
-        if (i + 1 == selection.size())
-            primary = originals.at(selection.at(i)).id;
-        else
-            co.insert(originals.at(selection.at(i)).id);
-    }
-    const auto s = makeSurface(surface);
-    s->load(originals, primary, co);
+    const auto [s, primary, co] = surfaceSelecting(surface, originals, selection);
 
     const WheelAnswer answer = s->wheelAnswer(point, command);
     static const QHash<WheelStart, QString> names{{WheelStart::opacity, "opacity"},
