@@ -143,7 +143,7 @@ class BusyIndicator final : public QWidget {
 public:
     BusyIndicator(QColor color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
         setFixedSize(16, 16);
-        setAccessibleName(QStringLiteral("progress"));
+        setAccessibleName(L(QStringLiteral("dict.loading")));
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
             angle_ = (angle_ + 30) % 360;
