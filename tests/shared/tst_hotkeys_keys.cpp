@@ -1,4 +1,5 @@
-// The key table, bindings, their texts and the double-tap choices.
+// The key table, the held modifiers, bindings, their texts and the double-tap choices.
+#include "platform/HeldModifierKeys.h"
 #include "platform/KeyTable.h"
 #include "shared/hotkeys/DoubleTapModifier.h"
 #include "shared/hotkeys/GlobalHotKey.h"
@@ -23,11 +24,76 @@ KeyboardEvent keyDown(quint32 keyCode, ModifierFlags flags,
     event.modifierFlags = flags;
     return event;
 }
+
+// A raw key event as the desktop's key source hears it, or (keycode 0) the server's modifier
+// state as a change of the keyboard's state or a display starting tells it.
+struct RawStep {
+    quint32 keycode = 0;
+    ModifierFlags flag;
+    bool press = true;
+};
+RawStep press(quint32 keycode, ModifierFlags flag = {}) {
+    return {keycode, flag, true};
+}
+RawStep release(quint32 keycode, ModifierFlags flag = {}) {
+    return {keycode, flag, false};
+}
+RawStep server(ModifierFlags state) {
+    return {0, state, true};
+}
+constexpr quint32 controlLeft = 37, controlRight = 105, shiftLeft = 50, superLeft = 133, altLeft = 64,
+                  letterS = 39, digitTwo = 11;
+constexpr ModifierFlags ctrl = ModifierFlags::command(), shift = ModifierFlags::shift(),
+                        super = ModifierFlags::control(), alt = ModifierFlags::option();
 } // namespace
+Q_DECLARE_METATYPE(QList<RawStep>)
 
 class TestHotkeyKeys : public QObject {
     Q_OBJECT
 private slots:
+    // Raw key events miss the releases that happen while a grab of the program holds the
+    // keyboard: the server's state decides what is still held.
+    void heldModifiersFollowTheServer_data() {
+        QTest::addColumn<QList<RawStep>>("steps");
+        QTest::addColumn<ModifierFlags>("held");
+        // Ctrl+Shift+2's modifiers let go under the overlay's grab; then S is typed.
+        QTest::newRow("hot key's releases never seen")
+            << QList<RawStep>{press(controlLeft, ctrl), press(shiftLeft, shift), server({}), press(letterS)}
+            << ModifierFlags{};
+        QTest::newRow("Shift+Super+2's releases never seen, Caps Lock on")
+            << QList<RawStep>{press(superLeft, super), press(shiftLeft, shift),
+                              server(ModifierFlags::capsLock()), press(letterS)}
+            << ModifierFlags{};
+        QTest::newRow("one release never seen, the other key still held")
+            << QList<RawStep>{press(controlLeft, ctrl), press(shiftLeft, shift), server(ctrl), press(letterS)}
+            << ctrl;
+        QTest::newRow("a chord as it comes")
+            << QList<RawStep>{press(controlLeft, ctrl), server(ctrl), press(altLeft, alt), server(ctrl | alt),
+                              press(digitTwo)}
+            << (ctrl | alt);
+        QTest::newRow("the state told before the key's own press")
+            << QList<RawStep>{server(ctrl), press(controlLeft, ctrl)} << ctrl;
+        QTest::newRow("the state told before the key's own release")
+            << QList<RawStep>{press(controlLeft, ctrl), server({}), release(controlLeft, ctrl)}
+            << ModifierFlags{};
+        QTest::newRow("left and right Ctrl, the right one let go")
+            << QList<RawStep>{press(controlLeft, ctrl), press(controlRight, ctrl),
+                              release(controlRight, ctrl), server(ctrl), press(letterS)}
+            << ctrl;
+    }
+    void heldModifiersFollowTheServer() {
+        QFETCH(QList<RawStep>, steps);
+        QFETCH(ModifierFlags, held);
+        HeldModifierKeys keys;
+        for (const RawStep& step : steps) {
+            if (step.keycode == 0)
+                keys.reconcile(step.flag);
+            else
+                QCOMPARE(keys.update(step.keycode, step.flag, step.press), keys.flags());
+        }
+        QCOMPARE(keys.flags(), held);
+    }
+
     void displayName_data() {
         QTest::addColumn<quint32>("keyCode");
         QTest::addColumn<quint32>("modifiers");

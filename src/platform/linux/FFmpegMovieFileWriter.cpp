@@ -154,6 +154,11 @@ struct FFmpegMovieFileWriter::State {
     void run();
     bool perform(Job& job);
     bool writePackets(Input& input);
+    // Writes the packet held back before `packet`, lasting until `packet` starts, and holds
+    // `packet` back in turn (stamps in the stream's time base).
+    bool writeInOrder(Input& input, PacketPtr packet);
+    // Writes the packet held back, with the duration it came with.
+    bool writeHeld(Input& input);
     bool encodeAudio(Input& input, bool flush);
     // Encodes `frame` directly and takes it when it can; leaves it otherwise.
     bool encodeWholeFrame(Input& input, FramePtr& frame);
@@ -213,6 +218,8 @@ public:
     qint64 nextAudioPts = -1;
     FramePtr audioFrame;
     PacketPtr packet{av_packet_alloc()};
+    // The last packet, written once the next one tells how long it lasts.
+    PacketPtr held;
     AVRational sourceTimeBase{1, 1};
 };
 
@@ -398,18 +405,48 @@ bool FFmpegMovieFileWriter::State::writePackets(Input& input) {
             input.packet->duration =
                 av_rescale_q(1, av_inv_q(input.codec->framerate), input.codec->time_base);
         av_packet_rescale_ts(input.packet.get(), input.codec->time_base, input.stream->time_base);
-        input.packet->stream_index = input.stream->index;
-        const int written = av_write_frame(format.get(), input.packet.get());
-        av_packet_unref(input.packet.get());
-        if (written < 0) {
+        PacketPtr packet(av_packet_alloc());
+        if (!packet) {
             std::lock_guard lock(mutex);
-            fail(QStringLiteral("writing the movie failed: ") + errorText(written));
+            fail(QStringLiteral("writing the movie failed: ") + errorText(AVERROR(ENOMEM)));
             return false;
         }
-        // A fragment may have closed: hand it to the system now, so a crash keeps it.
-        if (fragmentSeconds > 0 && (input.kind == Input::Kind::video || !hasVideo))
-            avio_flush(format->pb);
+        av_packet_move_ref(packet.get(), input.packet.get());
+        if (!writeInOrder(input, std::move(packet)))
+            return false;
     }
+}
+
+bool FFmpegMovieFileWriter::State::writeInOrder(Input& input, PacketPtr packet) {
+    // A packet's duration is where the muxer starts the next fragment of its track. Frames
+    // come a little early or late and the encoders give nominal durations: one that ran past
+    // the next packet's stamp made the muxer move that packet and drop its time stamp.
+    if (input.held) {
+        if (packet->dts != AV_NOPTS_VALUE && input.held->dts != AV_NOPTS_VALUE &&
+            packet->dts > input.held->dts)
+            input.held->duration = packet->dts - input.held->dts;
+        if (!writeHeld(input))
+            return false;
+    }
+    input.held = std::move(packet);
+    return true;
+}
+
+bool FFmpegMovieFileWriter::State::writeHeld(Input& input) {
+    if (!input.held)
+        return true;
+    const PacketPtr packet = std::move(input.held);
+    packet->stream_index = input.stream->index;
+    const int written = av_write_frame(format.get(), packet.get());
+    if (written < 0) {
+        std::lock_guard lock(mutex);
+        fail(QStringLiteral("writing the movie failed: ") + errorText(written));
+        return false;
+    }
+    // A fragment may have closed: hand it to the system now, so a crash keeps it.
+    if (fragmentSeconds > 0 && (input.kind == Input::Kind::video || !hasVideo))
+        avio_flush(format->pb);
+    return true;
 }
 
 bool FFmpegMovieFileWriter::State::encodeAudio(Input& input, bool flush) {
@@ -469,7 +506,7 @@ bool FFmpegMovieFileWriter::State::perform(Job& job) {
     case Input::Kind::video:
         if (job.finishInput) {
             avcodec_send_frame(input.codec.get(), nullptr);
-            return writePackets(input);
+            return writePackets(input) && writeHeld(input);
         }
         if (const int sent = avcodec_send_frame(input.codec.get(), job.frame.get()); sent < 0) {
             std::lock_guard lock(mutex);
@@ -484,7 +521,7 @@ bool FFmpegMovieFileWriter::State::perform(Job& job) {
             if (!encodeAudio(input, true))
                 return false;
             avcodec_send_frame(input.codec.get(), nullptr);
-            return writePackets(input);
+            return writePackets(input) && writeHeld(input);
         }
         if (input.nextAudioPts < 0)
             input.nextAudioPts = job.frame->pts;
@@ -501,16 +538,10 @@ bool FFmpegMovieFileWriter::State::perform(Job& job) {
         return encodeAudio(input, false);
     case Input::Kind::passthrough: {
         if (job.finishInput)
-            return true;
+            return writeHeld(input);
         av_packet_rescale_ts(job.packet.get(), input.sourceTimeBase, input.stream->time_base);
-        job.packet->stream_index = input.stream->index;
         job.packet->pos = -1;
-        if (const int written = av_write_frame(format.get(), job.packet.get()); written < 0) {
-            std::lock_guard lock(mutex);
-            fail(QStringLiteral("writing the movie failed: ") + errorText(written));
-            return false;
-        }
-        return true;
+        return writeInOrder(input, std::move(job.packet));
     }
     }
     return true;
@@ -546,6 +577,12 @@ void FFmpegMovieFileWriter::State::run() {
                 return;
         }
     }
+    // Whatever an input still holds back (one that was never marked as finished).
+    bool flushed = true;
+    for (const auto& input : inputs)
+        flushed = writeHeld(*input) && flushed;
+    if (!flushed)
+        return;
     const int trailer = av_write_trailer(format.get());
     std::lock_guard lock(mutex);
     if (trailer < 0)

@@ -1,5 +1,6 @@
-// Recordings written, mixed and remuxed through FFmpeg, checked with ffprobe and an
-// independent decoder; a writer killed mid-recording leaves a readable movie.
+// Recordings written, mixed and remuxed through FFmpeg, checked with ffprobe, an
+// independent decoder and the files' own packets; a writer killed mid-recording leaves a
+// readable movie.
 #include "platform/AudioTrackReader.h"
 #include "platform/linux/FFmpegMovieFiles.h"
 #include "recording/engine/MovieRemuxer.h"
@@ -17,7 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstdarg>
+#include <mutex>
 #include <thread>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
 
 namespace {
 
@@ -136,6 +144,66 @@ std::vector<float> decodedLeftChannel(const QString& path) {
     return left;
 }
 
+// What FFmpeg warns of while it lives: the muxers' complaints about time stamps.
+class FFmpegWarnings {
+public:
+    FFmpegWarnings() { av_log_set_callback(&FFmpegWarnings::hear); }
+    ~FFmpegWarnings() { av_log_set_callback(av_log_default_callback); }
+    QStringList lines() const {
+        std::lock_guard lock(mutex());
+        return heard();
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& heard() {
+        static QStringList lines;
+        return lines;
+    }
+    static void hear(void*, int level, const char* format, va_list arguments) {
+        if (level > AV_LOG_WARNING)
+            return;
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        std::lock_guard lock(mutex());
+        heard().append(QString::fromUtf8(line).trimmed());
+    }
+};
+
+struct Packet {
+    qint64 pts = AV_NOPTS_VALUE;
+    qint64 dts = AV_NOPTS_VALUE;
+    qint64 duration = 0;
+};
+struct Track {
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    AVRational timeBase{1, 1};
+    QList<Packet> packets;
+};
+
+// Every packet of every track, in the file's order.
+QList<Track> packetsOf(const QString& path) {
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return {};
+    QList<Track> tracks;
+    if (avformat_find_stream_info(context, nullptr) >= 0) {
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            tracks.append({context->streams[i]->codecpar->codec_type, context->streams[i]->time_base, {}});
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(context, packet) >= 0) {
+            tracks[packet->stream_index].packets.append({packet->pts, packet->dts, packet->duration});
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&context);
+    return tracks;
+}
+
 // The child of the kill test: records in real time until it is killed.
 int recordUntilKilled(const QString& path) {
     FFmpegMovieFiles files;
@@ -170,6 +238,8 @@ private slots:
     void refusedSetupsSayWhy();
     void filesGoWhileTheEncoderIsReadied();
     void killedWriterLeavesAReadableMovie();
+    void unevenFramesKeepEveryStamp_data();
+    void unevenFramesKeepEveryStamp();
 
 private:
     QString record(const QString& name, bool pause, bool audio);
@@ -362,6 +432,85 @@ void TestRecordingMovieFiles::killedWriterLeavesAReadableMovie() {
     const double readable = packets.last().first + 1.0 / fps;
     QVERIFY2(readable >= recorded - 2.0, qPrintable(QString("%1 of %2 s").arg(readable).arg(recorded)));
     qInfo("readable %.2f s of %.2f s", readable, recorded);
+}
+
+void TestRecordingMovieFiles::unevenFramesKeepEveryStamp_data() {
+    QTest::addColumn<bool>("systemAudio");
+    QTest::newRow("microphone") << false;
+    QTest::newRow("microphone and the system's sound") << true;
+}
+
+// A screen's frames come a little early or late, never on the nominal tick: the muxer must
+// get every stamp as it is, the fragments' edges included, and each track's packets stay in
+// order with stamps and lengths, in the recording and in the delivered MP4.
+void TestRecordingMovieFiles::unevenFramesKeepEveryStamp() {
+    QFETCH(bool, systemAudio);
+    const QString name = systemAudio ? QStringLiteral("uneven-both") : QStringLiteral("uneven-microphone");
+    const QString path = dir_.filePath(name + ".mov");
+    const QString movie = dir_.filePath(name + ".mp4");
+    const FFmpegWarnings warnings;
+    QList<double> frameTimes;
+    {
+        MovieWriter writer(files_, path, width, height, fps, 3'000'000, systemAudio, true);
+        qint64 audioFrame = 0;
+        for (int i = 0; i < 6 * fps; ++i) {
+            // Up to half a millisecond off the tick.
+            const double frameTime = start + double(i) / fps + 0.0005 * std::sin(i * 1.7);
+            for (int wait = 0; wait < 2000 && !writer.isReadyForMoreVideo(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            writer.append(ScreenFrame{screenImage(i), frameTime, true});
+            frameTimes.append(frameTime);
+            for (int done = 0; done < 1600; done += 480) {
+                const int count = std::min(480, 1600 - done);
+                const double time = start + double(audioFrame) / 48000.0;
+                writer.appendMicrophone(tone(1000, audioFrame, count, time));
+                if (systemAudio)
+                    writer.appendSystemAudio(tone(440, audioFrame, count, time));
+                audioFrame += count;
+            }
+        }
+        writer.finish();
+        QCOMPARE(writer.droppedFrames(), qint64(0));
+    }
+    MovieRemuxer::remuxToMP4(files_, RecordingAudioMixer::mixIfNeeded(files_, path, dir_.path()), movie);
+    QVERIFY2(warnings.lines().isEmpty(), qPrintable(warnings.lines().join(u'\n')));
+
+    for (const QString& file : {path, movie}) {
+        const QList<Track> tracks = packetsOf(file);
+        QCOMPARE(tracks.size(), file == path && systemAudio ? 3 : 2);
+        for (const Track& track : tracks) {
+            const QString what =
+                QFileInfo(file).fileName() +
+                (track.type == AVMEDIA_TYPE_VIDEO ? QStringLiteral(" video") : QStringLiteral(" audio"));
+            QVERIFY2(track.packets.size() > 100, qPrintable(what));
+            for (qsizetype i = 0; i < track.packets.size(); ++i) {
+                const Packet& packet = track.packets[i];
+                const QString at = what + QStringLiteral(" packet %1: pts %2 dts %3 duration %4")
+                                              .arg(i)
+                                              .arg(packet.pts)
+                                              .arg(packet.dts)
+                                              .arg(packet.duration);
+                QVERIFY2(packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE && packet.duration >= 0,
+                         qPrintable(at));
+                if (i > 0)
+                    QVERIFY2(packet.dts > track.packets[i - 1].dts, qPrintable(at));
+            }
+            if (track.type != AVMEDIA_TYPE_VIDEO)
+                continue;
+            // Each frame where it was grabbed, to the time base's tick.
+            QCOMPARE(track.packets.size(), frameTimes.size());
+            const double tick = av_q2d(track.timeBase);
+            for (qsizetype i = 0; i < frameTimes.size(); ++i) {
+                const double shown = double(track.packets[i].pts - track.packets[0].pts) * tick;
+                const double grabbed = frameTimes[i] - frameTimes[0];
+                QVERIFY2(std::abs(shown - grabbed) <= 1.5 * tick,
+                         qPrintable(what + QStringLiteral(" frame %1 at %2 s, grabbed at %3 s")
+                                               .arg(i)
+                                               .arg(shown, 0, 'f', 6)
+                                               .arg(grabbed, 0, 'f', 6)));
+            }
+        }
+    }
 }
 
 int main(int argc, char** argv) {

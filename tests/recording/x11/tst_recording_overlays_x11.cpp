@@ -2,7 +2,8 @@
 // another program's window that holds the keyboard, driven by XTEST: holding the draw
 // modifier draws and releasing it lets clicks through again; a tool letter in locked mode
 // still reaches the program; the eraser's double click clears; "hello" typed into the
-// program shows HELLO in the key display.
+// program shows HELLO in the key display, also after Ctrl and Shift were let go while a grab
+// of ours held the keyboard.
 #include "OtherProgram.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "onscreen/KeyDisplayTap.h"
@@ -189,9 +190,43 @@ private slots:
         controller->close();
     }
 
-    // What is typed into the program shows in the key display, in capitals.
+    // What is typed into the program shows in the key display, in capitals; also after a grab
+    // of ours held the keyboard while a hot key's Ctrl and Shift were let go, which raw key
+    // events never tell.
+    void typedKeysShowInThePill_data() {
+        QTest::addColumn<bool>("releasedUnderAGrab");
+        QTest::newRow("plain") << false;
+        QTest::newRow("after Ctrl+Shift let go under a grab") << true;
+    }
     void typedKeysShowInThePill() {
+        QFETCH(bool, releasedUnderAGrab);
         OtherProgram other(QRect(0, 0, 800, 600));
+        if (releasedUnderAGrab) {
+            // A listener of the desktop's keys, as the hot keys' double-tap monitor is.
+            ModifierFlags seen;
+            const auto listening =
+                keys->addMonitor(KeyboardEventMask::flagsChanged,
+                                 [&](const KeyboardEvent& event) { seen = event.modifierFlags; });
+            QVERIFY(listening);
+            input.key(XK_Control_L, true);
+            input.key(XK_Shift_L, true);
+            QVERIFY(settle([&] { return seen == (ModifierFlags::command() | ModifierFlags::shift()); }));
+            xcb_connection_t* c = x11->connection;
+            std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> grab(
+                xcb_grab_keyboard_reply(c,
+                                        xcb_grab_keyboard(c, 0, x11->root, XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                        nullptr),
+                &std::free);
+            QVERIFY(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+            input.key(XK_Shift_L, false);
+            input.key(XK_Control_L, false);
+            input.sync();
+            QTest::qWait(300);
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            QTest::qWait(100);
+        }
         defaults.setBool(RecordingEffectsController::prefKey(RecordingEffectsController::Effect::keyDisplay),
                          true);
         defaults.setBool(RecordingEffectsController::prefKey(RecordingEffectsController::Effect::spotlight),
