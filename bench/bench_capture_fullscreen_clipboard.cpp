@@ -4,7 +4,9 @@
 // card that follows the delivery: from the delivery to the card on screen and to the card
 // offering the text recognised in the capture. The longest stall of the GUI thread is taken
 // over each of the two spans. Each size runs in a child process of its own: the application
-// connects to that size's server.
+// connects to that size's server. Last, a tall automatic scrolling capture (674x21465, a
+// long page of prose) given to the card: the time until the card offers its text, and the
+// processor time the program still spends once the card has hidden.
 #include "../tests/support/PrivateXServer.h"
 #include "../tests/support/RootPicture.h"
 #include "BenchSmoke.h"
@@ -22,16 +24,21 @@
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/AppSettings.h"
 
+#include "capture/card/CaptureCardPresenter.h"
+#include "capture/output/CaptureDelivery.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -183,6 +190,131 @@ int measure(const QSize& size, int runs) {
     return 0;
 }
 
+// A long page as an automatic scrolling capture holds it: paragraphs of prose, headings, a
+// rule between sections.
+QImage scrollingCapture(const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(252, 252, 250));
+    QPainter painter(&image);
+    QFont body = painter.font();
+    body.setPixelSize(16);
+    QFont heading = body;
+    heading.setPixelSize(24);
+    heading.setBold(true);
+    const QString words =
+        QStringLiteral("the capture utility reads each line of this long page as it scrolls "
+                       "past while the reader keeps going down to the next section");
+    int y = 30;
+    for (int section = 1; y < size.height() - 40; ++section) {
+        painter.setFont(heading);
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(24, y, QStringLiteral("Section %1").arg(section));
+        y += 36;
+        painter.setFont(body);
+        painter.setPen(QColor(40, 40, 40));
+        for (int line = 0; line < 14 && y < size.height() - 20; ++line, y += 22)
+            painter.drawText(24, y,
+                             QStringLiteral("%1 %2").arg(section * 100 + line).arg(words.mid(line * 3, 70)));
+        painter.fillRect(QRect(24, y, size.width() - 48, 1), QColor(200, 200, 200));
+        y += 30;
+    }
+    painter.end();
+    return image;
+}
+
+// The process's processor time so far, all threads, in milliseconds.
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs in the child: the card of a tall scrolling capture, until it offers its text or hides
+// after its countdown; then the card goes and the work left is watched.
+int measureTall(const QSize& size) {
+    PrivateXServer server("1920x1080x24");
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "bench_capture_fullscreen_clipboard: could not start Xvfb\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const Platform::Installation installation(PlatformLoader::load(PlatformLoader::linuxSet));
+    CountingRecents recents;
+    FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
+    const auto settings = [] { return AppSettings::defaultSettings(); };
+    CaptureCoordinator coordinator(
+        controllers.captureContext(), nullptr, settings, controllers.coordinatorServices(),
+        FeatureControllers::captureRoads(controllers.roadServices(nullptr, recents, settings)));
+    coordinator.start();
+    CaptureCardController& cards = controllers.captureCards();
+
+    const QImage picture = scrollingCapture(size);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG", 90);
+    CaptureDelivery delivery;
+    delivery.content = CaptureDelivery::Content::image(png);
+    delivery.content.pixels = picture;
+
+    QElapsedTimer clock;
+    clock.start();
+    coordinator.roads().cardPresenter->present(delivery);
+    std::optional<double> offered;
+    bool shown = false;
+    while (clock.elapsed() < 600000) {
+        const QList<CaptureCardPanel*> panels = cards.panels();
+        const bool up = !panels.isEmpty() && panels.back()->view();
+        shown = shown || up;
+        if (up && panels.back()->view()->item().onCopyText) {
+            offered = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+        if (shown && !up)
+            break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    if (!shown) {
+        std::fprintf(stderr, "bench_capture_fullscreen_clipboard: no card for the scrolling capture\n");
+        return 1;
+    }
+    // The card goes; what it started should go with it.
+    cards.dismiss(false);
+    QCoreApplication::processEvents();
+    QElapsedTimer after;
+    after.start();
+    const double cpuAtHide = processMs();
+    double quietAtMs = -1;
+    double lastCpu = cpuAtHide;
+    while (after.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        const double now = processMs();
+        // Quiet: under a tenth of one core over the last step.
+        if (quietAtMs < 0 && now - lastCpu < 10)
+            quietAtMs = double(after.nsecsElapsed()) / 1e6;
+        if (now - lastCpu >= 10)
+            quietAtMs = -1;
+        lastCpu = now;
+    }
+    const double leftMs = processMs() - cpuAtHide;
+    std::printf("bench card-ocr-scrolling-%dx%d: text offered %s after the delivery; after the card hid, "
+                "%.0f ms of processor time over 2 s, quiet %s\n",
+                size.width(), size.height(),
+                offered ? qPrintable(QString::asprintf("%.1f ms", *offered)) : "never", leftMs,
+                quietAtMs >= 0 ? qPrintable(QString::asprintf("after %.0f ms", quietAtMs)) : "never");
+    // The child ends with _exit, which flushes nothing.
+    std::fflush(stdout);
+    return 0;
+}
+
 bool failed = false;
 
 void fullScreenToClipboard(benchmark::State& state) {
@@ -200,6 +332,14 @@ void fullScreenToClipboard(benchmark::State& state) {
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
                 failed = true;
         }
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(measureTall(benchSize(QSize(674, 21465), QSize(674, 3600))));
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = true;
     }
 }
 BENCHMARK(fullScreenToClipboard)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,10 @@
 // a picture another program serves, Pin Clipboard of such a picture, and the pin of a
 // finished recording, at 3840x2160. Each is timed from the action to the sticker (or the
 // editor's sticker) being asked for, which is printed too; the sticker window itself is
-// left out. One private Xvfb; the clipboard's owner is xclip, the movie is made by ffmpeg.
+// left out. Then the card's Edit carries on in the program's own editor sticker: its
+// finish (Pin) is timed from the click to the result handed back, with the GUI thread's
+// longest stall over it. One private Xvfb; the clipboard's owner is xclip, the movie is
+// made by ffmpeg.
 #include "../tests/app/CoordinatorTestSupport.h"
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
@@ -23,6 +26,8 @@
 #include "platform/loader/PlatformLoader.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/settings/AppSettings.h"
+#include "stickers/window/StickerWindowController.h"
+#include "stickers/window/StickerWindowManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,11 +75,11 @@ struct Stalls {
     std::vector<double> arrival;
 };
 
-void printArrival(const std::string& name, std::vector<double> arrivalMs) {
+void printArrival(const std::string& name, std::vector<double> arrivalMs, const char* until) {
     if (arrivalMs.empty())
         return;
     std::sort(arrivalMs.begin(), arrivalMs.end());
-    std::printf("bench %s-to-sticker: median %.1f ms, worst %.1f ms\n", name.c_str(),
+    std::printf("bench %s-%s: median %.1f ms, worst %.1f ms\n", name.c_str(), until,
                 arrivalMs[arrivalMs.size() / 2], arrivalMs.back());
     std::fflush(stdout);
 }
@@ -112,6 +117,15 @@ int measure(QSize size, int runs) {
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     const auto settings = [] { return AppSettings::defaultSettings(); };
     FakeSink::Recents recents(sink);
+    // The program's own stickers, for the editor the card's Edit opens.
+    const std::unique_ptr<StickerPinning> ownStickers =
+        std::move(controllers.roadServices(nullptr, recents, settings).stickers);
+    auto* editorStickers = dynamic_cast<StickerWindowManager*>(ownStickers.get());
+    if (!editorStickers) {
+        std::fprintf(stderr,
+                     "bench_capture_handoff_stall: the program's stickers are not its window manager\n");
+        return 1;
+    }
     CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
     // The stickers only count what they are asked for: their windows are another path.
     auto made = std::make_unique<FakeStickers>();
@@ -160,7 +174,7 @@ int measure(QSize size, int runs) {
 
     CaptureCardController& cards = controllers.captureCards();
     GuiStallWatch watch;
-    Stalls edit, cardPin, annotateClipboard, pinClipboard, pinRecording;
+    Stalls edit, editFinish, cardPin, annotateClipboard, pinClipboard, pinRecording;
     for (int i = 0; i < runs; ++i) {
         // A card of a capture known by its PNG and file (a delivery without pixels).
         CaptureDelivery delivery;
@@ -176,6 +190,26 @@ int measure(QSize size, int runs) {
         if (!timed(
                 watch, edit, [&] { item.onEdit(); }, [&] { return stickers->edited.size() > edited; }))
             return 1;
+        // The editor the card asked for, and its finish: flattened to the result handed back.
+        std::optional<AnnotationResult> editResult;
+        editorStickers->annotate(stickers->edited.last(), nullptr, false,
+                                 [&editResult](const AnnotationResult& result) { editResult = result; });
+        const QList<StickerSnapshot> open = editorStickers->snapshots();
+        StickerWindowController* editor =
+            open.isEmpty() ? nullptr : editorStickers->controller(open.last().id);
+        if (!editor || !editor->isEditing()) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the editor sticker did not open\n");
+            return 1;
+        }
+        if (!timed(
+                watch, editFinish, [&] { editor->finishEditing(AnnotationAction::pin); },
+                [&] { return editResult.has_value(); }) ||
+            !editResult->isFinished()) {
+            std::fprintf(stderr, "bench_capture_handoff_stall: the edit never finished\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         cards.dismiss(false);
         QCoreApplication::processEvents();
 
@@ -230,13 +264,14 @@ int measure(QSize size, int runs) {
     }
     const std::string suffix = "-" + sizeName.toStdString();
     const std::pair<const char*, const Stalls*> paths[] = {{"card-edit", &edit},
+                                                           {"card-edit-finish", &editFinish},
                                                            {"card-pin-shadowed", &cardPin},
                                                            {"annotate-clipboard-image", &annotateClipboard},
                                                            {"pin-clipboard", &pinClipboard},
                                                            {"pin-recording", &pinRecording}};
     for (const auto& [path, stalls] : paths) {
         printGuiStall(path + suffix, stalls->longest, stalls->busiest);
-        printArrival(path + suffix, stalls->arrival);
+        printArrival(path + suffix, stalls->arrival, stalls == &editFinish ? "to-result" : "to-sticker");
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRectF>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One word of a recognised line; the box as the line's.
@@ -32,7 +33,10 @@ public:
     virtual ~TextRecognitionEngine() = default;
     // The codes the engine can recognise here, in its preferred order; empty when it cannot tell.
     virtual QStringList supportedLanguages() = 0;
-    // The lines of text in reading order; none when recognition could not run.
-    virtual std::optional<QList<TextObservation>> recognize(const QImage& image, const QStringList& languages,
-                                                            bool usesLanguageCorrection) = 0;
+    // The lines of text in reading order; none when recognition could not run or was
+    // cancelled. isCancelled, when given, is asked now and then from the reading threads;
+    // once it answers true the call stops soon and leaves no work running.
+    virtual std::optional<QList<TextObservation>>
+    recognize(const QImage& image, const QStringList& languages, bool usesLanguageCorrection,
+              const std::function<bool()>& isCancelled = {}) = 0;
 };

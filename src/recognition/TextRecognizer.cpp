@@ -6,6 +6,7 @@
 #include "recognition/OCRLanguagePreference.h"
 
 #include <QElapsedTimer>
+#include <QPromise>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 namespace {
@@ -14,10 +15,11 @@ namespace {
 constexpr int utilityPriority = 0;
 constexpr int userInitiatedPriority = 1;
 
-OCROutcome textOf(TextRecognitionEngine& engine, const QImage& image, const QStringList& languages) {
+OCROutcome textOf(TextRecognitionEngine& engine, const QImage& image, const QStringList& languages,
+                  const std::function<bool()>& isCancelled) {
     if (image.isNull())
         return OCROutcome::failed();
-    const auto lines = engine.recognize(image, languages, true);
+    const auto lines = engine.recognize(image, languages, true, isCancelled);
     if (!lines)
         return OCROutcome::failed();
     QStringList texts;
@@ -42,8 +44,10 @@ QStringList TextRecognizer::languagesForCall() const {
 QFuture<OCROutcome> TextRecognizer::recognizeText(const QByteArray& imageData) {
     const QStringList languages = languagesForCall();
     auto engine = engine_;
-    return QtConcurrent::task([engine, imageData, languages] {
-               return textOf(*engine, QImage::fromData(imageData), languages);
+    return QtConcurrent::task([engine, imageData, languages](QPromise<OCROutcome>& promise) {
+               // Whoever cancels the future stops the reading too.
+               const auto cancelled = [&promise] { return promise.isCanceled(); };
+               promise.addResult(textOf(*engine, QImage::fromData(imageData), languages, cancelled));
            })
         .withPriority(utilityPriority)
         .spawn();
@@ -52,7 +56,10 @@ QFuture<OCROutcome> TextRecognizer::recognizeText(const QByteArray& imageData) {
 QFuture<OCROutcome> TextRecognizer::recognizeText(const QImage& image) {
     const QStringList languages = languagesForCall();
     auto engine = engine_;
-    return QtConcurrent::task([engine, image, languages] { return textOf(*engine, image, languages); })
+    return QtConcurrent::task([engine, image, languages](QPromise<OCROutcome>& promise) {
+               const auto cancelled = [&promise] { return promise.isCanceled(); };
+               promise.addResult(textOf(*engine, image, languages, cancelled));
+           })
         .withPriority(utilityPriority)
         .spawn();
 }

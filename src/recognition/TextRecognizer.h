@@ -19,7 +19,7 @@ public:
     std::optional<QStringList> recognitionLanguages;
 
     // The lines' texts joined by line feeds; failed when the data cannot be decoded
-    // or recognition cannot run.
+    // or recognition cannot run. Cancelling the future stops the reading soon.
     QFuture<OCROutcome> recognizeText(const QByteArray& imageData) override;
     QFuture<OCROutcome> recognizeText(const QImage& image) override;
     // One line per recognised line with its box and confidence, in reading order.

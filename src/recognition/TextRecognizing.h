@@ -14,6 +14,7 @@ class TextRecognizing {
 public:
     virtual ~TextRecognizing() = default;
     // The text of encoded image data, or failed when it cannot be decoded or recognised.
+    // Cancelling the future asks the work to stop; nothing then comes back.
     virtual QFuture<OCROutcome> recognizeText(const QByteArray& imageData) = 0;
     // The same for pixels at hand, without encoding and decoding them.
     virtual QFuture<OCROutcome> recognizeText(const QImage& image) = 0;

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMutex>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -75,20 +76,31 @@ CaptureDelivery mediaDelivery(const QUrl& url) {
     return delivery;
 }
 
-// Answers every call with the scripted outcome, already finished.
+// Answers every call with the scripted outcome, already finished; or, holding, keeps each
+// reading open until the test answers it.
 class ScriptedRecognizer final : public TextRecognizing {
 public:
     OCROutcome outcome = OCROutcome::recognized(QStringLiteral("Hello"));
     int calls = 0;
     QList<QImage> images;
+    bool holds = false;
+    QList<std::shared_ptr<QPromise<OCROutcome>>> held;
     QFuture<OCROutcome> recognizeText(const QByteArray&) override {
         ++calls;
-        return QtFuture::makeReadyFuture(outcome);
+        return answer();
     }
     QFuture<OCROutcome> recognizeText(const QImage& image) override {
         ++calls;
         images.append(image);
-        return QtFuture::makeReadyFuture(outcome);
+        return answer();
+    }
+    QFuture<OCROutcome> answer() {
+        if (!holds)
+            return QtFuture::makeReadyFuture(outcome);
+        auto promise = std::make_shared<QPromise<OCROutcome>>();
+        promise->start();
+        held.append(promise);
+        return promise->future();
     }
     QFuture<QList<RecognizedLine>> recognizeLines(const QImage&) override {
         return QtFuture::makeReadyFuture(QList<RecognizedLine>());
@@ -379,6 +391,48 @@ private slots:
         QCOMPARE(f.annotated.size(), qsizetype(1));
         QVERIFY(f.annotated[0].translating);
         QCOMPARE(f.annotated[0].image.size(), QSize(40, 30));
+    }
+
+    // The card's reading serves the card alone: it is cancelled when the card goes, however
+    // it goes, and an answer that still comes adds nothing.
+    void readingEndsWithTheCard_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("countdown ends") << "countdown";
+        QTest::newRow("dismissed") << "dismissed";
+        QTest::newRow("pushed out by newer cards") << "pushed out";
+        QTest::newRow("presenter and stack gone") << "stack gone";
+    }
+    void readingEndsWithTheCard() {
+        QFETCH(QString, how);
+        auto f = std::make_unique<ActionsFixture>();
+        f->recognizer->holds = true;
+        QVERIFY(f->present(shot(pngOf(Qt::red, QSize(40, 30)))));
+        QCOMPARE(f->recognizer->held.size(), qsizetype(1));
+        const std::shared_ptr<QPromise<OCROutcome>> reading = f->recognizer->held.first();
+        const QFuture<OCROutcome> future = reading->future();
+        f->cards.advance(0.5);
+        QVERIFY(!future.isCanceled());
+        if (how == "countdown") {
+            f->cards.advance(60);
+            QCOMPARE(f->cards.controller->visibleCount(), 0);
+        } else if (how == "dismissed") {
+            f->cards.controller->dismiss(true);
+        } else if (how == "pushed out") {
+            // The stack is full once the first card has two above it; the next pushes it out.
+            for (int i = 1; i < CaptureCardController::maxStack; ++i)
+                QVERIFY(f->present(shot(pngOf(Qt::blue, QSize(40, 30)))));
+            f->presenter->present(shot(pngOf(Qt::green, QSize(40, 30))));
+            QVERIFY(QTest::qWaitFor([&future] { return future.isCanceled(); }, 30000));
+        } else {
+            f.reset();
+        }
+        QVERIFY(future.isCanceled());
+        reading->addResult(OCROutcome::recognized(QStringLiteral("Late")));
+        reading->finish();
+        ActionsFixture::settle();
+        if (f)
+            for (CaptureCardPanel* panel : f->cards.controller->panels())
+                QVERIFY(!panel->view() || !panel->view()->item().onCopyText);
     }
 
     // The copy toast shows only when the clipboard took the write.

@@ -9,12 +9,18 @@
 #include "support/ScopedOverrides.h"
 #include "support/TestFonts.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariantList>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -113,6 +119,63 @@ QImage helpWindow() {
     return browser.grab().toImage();
 }
 
+// A tall page as a scrolling capture of prose holds it: numbered lines at an even step, the
+// rectangles they were drawn in given back. Ruled: a thin rule down each margin, so that no
+// row of the page is plain background.
+QImage tallPage(int height, bool ruled, QList<QRect>* drawn = nullptr) {
+    QImage image(640, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(250, 250, 250));
+    QPainter painter(&image);
+    if (ruled) {
+        painter.fillRect(QRect(8, 0, 2, height), QColor(120, 120, 120));
+        painter.fillRect(QRect(628, 0, 2, height), QColor(120, 120, 120));
+    }
+    QFont font = TestFonts::named(TestFonts::helveticaMetrics());
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    const QFontMetrics metrics(font);
+    int line = 0;
+    for (int y = 20; y + metrics.height() < height - 12; y += 31) {
+        const QString text = QStringLiteral("Line %1 of the tall page reads plainly").arg(++line);
+        const QRect rect(30, y, metrics.horizontalAdvance(text), metrics.height());
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, text);
+        if (drawn)
+            drawn->append(rect);
+    }
+    return image;
+}
+
+// Process CPU time so far, user and system, in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Blocks each call until its caller cancels it (or ten seconds pass), and says whether it was.
+class CancellableEngine final : public TextRecognitionEngine {
+public:
+    std::atomic<bool> started = false;
+    std::atomic<bool> sawCancel = false;
+    QStringList supportedLanguages() override { return {}; }
+    std::optional<QList<TextObservation>> recognize(const QImage&, const QStringList&, bool,
+                                                    const std::function<bool()>& isCancelled) override {
+        started = true;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (isCancelled && isCancelled()) {
+                sawCancel = true;
+                return std::nullopt;
+            }
+            QThread::msleep(5);
+        }
+        return QList<TextObservation>{{"never cancelled", QRectF(0, 0, 1, 1), 1, {}}};
+    }
+};
+
 QStringList lineTexts(const QList<TextObservation>& lines) {
     QStringList texts;
     for (const TextObservation& line : lines) {
@@ -141,6 +204,12 @@ private slots:
     void transparentPaperCountsAsWhite();
     void largeImagesReadInPartsAsOneEngineReadsThem_data();
     void largeImagesReadInPartsAsOneEngineReadsThem();
+    void bandCutsPreferBackgroundRows_data();
+    void bandCutsPreferBackgroundRows();
+    void tallImagesReadInBands_data();
+    void tallImagesReadInBands();
+    void cancelledTallReadStopsSoon();
+    void cancellingTheFutureStopsTheEngine();
     void recognizeTextJoinsLinesAndFailsOnUndecodableData();
     void worksOffTheMainThreadAndReturnsThere();
     void languageListOfTheCall();
@@ -313,6 +382,122 @@ void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem() {
     // A small image stays with one engine.
     QVERIFY(engine.recognize(image.copy(0, 0, 600, 300), {"en-US"}, true));
     QCOMPARE(engine.partsOfLatestCall(), 1);
+}
+
+void TestServicesRecognition::bandCutsPreferBackgroundRows_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("ruled");
+    QTest::addColumn<int>("cuts");
+    QTest::newRow("short enough to read whole") << 450 << false << 0;
+    QTest::newRow("plain paper") << 1500 << false << 6;
+    QTest::newRow("ruled margins: no row is plain") << 1500 << true << 6;
+}
+
+// Cuts keep every band within its bound and fall between the lines, on plain background
+// where there is some, else on the rows with the least ink.
+void TestServicesRecognition::bandCutsPreferBackgroundRows() {
+    QFETCH(int, height);
+    QFETCH(bool, ruled);
+    QFETCH(int, cuts);
+    constexpr int bandRows = 300;
+    QList<QRect> drawn;
+    const QImage page = tallPage(height, ruled, &drawn);
+    const QList<int> found = TesseractTextRecognitionEngine::bandCuts(page, bandRows);
+    QCOMPARE(found.size(), qsizetype(cuts));
+    int previous = 0;
+    for (const int cut : found) {
+        QVERIFY2(cut - previous <= bandRows && cut > previous, qPrintable(QString::number(cut)));
+        previous = cut;
+        // No glyph on the row cut: between the margins it is the paper's colour.
+        for (int x = 20; x < 620; ++x)
+            QVERIFY2(page.pixelColor(x, cut) == QColor(250, 250, 250), qPrintable(QString::number(cut)));
+    }
+    if (!found.isEmpty())
+        QVERIFY(height - previous <= bandRows);
+}
+
+void TestServicesRecognition::tallImagesReadInBands_data() {
+    QTest::addColumn<bool>("ruled");
+    QTest::newRow("plain paper") << false;
+    QTest::newRow("ruled margins") << true;
+}
+
+// Read in bands, a tall page gives each line once, in order, with its box where it was drawn
+// in the whole picture, and the same lines as one engine reading it whole.
+void TestServicesRecognition::tallImagesReadInBands() {
+    QFETCH(bool, ruled);
+    QList<QRect> drawn;
+    const QImage page = tallPage(900, ruled, &drawn);
+    TesseractTextRecognitionEngine whole(std::nullopt, 1, 100000);
+    const auto expected = whole.recognize(page, {"en-US"}, true);
+    QVERIFY(expected);
+    QCOMPARE(whole.partsOfLatestCall(), 1);
+    TesseractTextRecognitionEngine banded(std::nullopt, 3, 300);
+    const auto lines = banded.recognize(page, {"en-US"}, true);
+    QVERIFY(lines);
+    QCOMPARE(banded.partsOfLatestCall(), int(TesseractTextRecognitionEngine::bandCuts(page, 300).size()) + 1);
+    QVERIFY(banded.partsOfLatestCall() >= 4);
+    QCOMPARE(lineTexts(*lines), lineTexts(*expected));
+    QCOMPARE(lines->size(), drawn.size());
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        const QRectF box = (*lines)[i].normalizedBox;
+        const QRectF wanted = normalizedFromTop(drawn[i], page.size());
+        // Ink lies inside the rectangle the line was drawn in (normalized: y upwards).
+        QVERIFY2(box.top() >= wanted.top() - 0.003 && box.bottom() <= wanted.bottom() + 0.003 &&
+                     std::abs(box.left() - wanted.left()) < 0.02,
+                 qPrintable((*lines)[i].text));
+        // Words too are placed in the whole picture.
+        for (const RecognizedWordBox& word : (*lines)[i].words)
+            QVERIFY2(word.normalizedBox.center().y() > wanted.top() &&
+                         word.normalizedBox.center().y() < wanted.bottom(),
+                     qPrintable(word.text));
+    }
+}
+
+// A tall page whose reading is cancelled midway gives none soon after, and no reading
+// thread keeps working once the call has returned.
+void TestServicesRecognition::cancelledTallReadStopsSoon() {
+    const QImage page = tallPage(2400, false);
+    TesseractTextRecognitionEngine engine(std::nullopt, 2, 300);
+    std::atomic<int> asked = 0;
+    std::atomic<bool> cancel = false;
+    const std::function<bool()> isCancelled = [&] {
+        ++asked;
+        return cancel.load();
+    };
+    QElapsedTimer sinceCancel;
+    QFuture<std::optional<QList<TextObservation>>> reading =
+        QtConcurrent::run([&] { return engine.recognize(page, {"en-US"}, true, isCancelled); });
+    // Cancelled once words are being read: the monitor asks between them.
+    QVERIFY(QTest::qWaitFor([&] { return asked > 40 || reading.isFinished(); }, 120000));
+    QVERIFY(!reading.isFinished());
+    cancel = true;
+    sinceCancel.start();
+    QVERIFY(QTest::qWaitFor([&] { return reading.isFinished(); }, 60000));
+    const qint64 stoppedMs = sinceCancel.elapsed();
+    QVERIFY(!reading.result());
+    // A band's layout is not interrupted, but it is bounded; whole, the page takes far longer.
+    QVERIFY2(stoppedMs < 8000, qPrintable(QString::number(stoppedMs)));
+    const int askedAtReturn = asked;
+    const double cpuBefore = processCpuMs();
+    QTest::qWait(400);
+    QVERIFY2(processCpuMs() - cpuBefore < 150, qPrintable(QString::number(processCpuMs() - cpuBefore)));
+    QCOMPARE(asked.load(), askedAtReturn);
+}
+
+// Cancelling the future of a text recognition reaches the engine, which stops.
+void TestServicesRecognition::cancellingTheFutureStopsTheEngine() {
+    auto engine = std::make_shared<CancellableEngine>();
+    TextRecognizer recognizer(QStringList{"en-US"}, engine);
+    QFuture<OCROutcome> future = recognizer.recognizeText(QImage(40, 20, QImage::Format_RGB32));
+    QTRY_VERIFY(engine->started);
+    QElapsedTimer clock;
+    clock.start();
+    future.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(engine->sawCancel, 5000);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(future.isCanceled());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TestServicesRecognition::recognizeTextJoinsLinesAndFailsOnUndecodableData() {

@@ -8,6 +8,7 @@
 #include "diagnostics/TextProcessingLog.h"
 #include "platform/fake/FakePreviewPlayer.h"
 #include "preview/MediaPlayback.h"
+#include "shared/localization/Localization.h"
 #include "stickers/content/StickerContentActions.h"
 #include "stickers/content/StickerContextMenu.h"
 #include "stickers/content/StickerPictureCanvas.h"
@@ -47,6 +48,7 @@ struct Sticker {
     std::unique_ptr<StickerSessionController> session;
     std::unique_ptr<StickerContentActions> actions;
     QStringList events;
+    QStringList toasts;
 
     Sticker(FakePlatform& platform, const StickerPayload& payload, bool analyzerSupported = true)
         : platform(platform),
@@ -62,7 +64,8 @@ struct Sticker {
         actions = std::make_unique<StickerContentActions>(
             payload, *session,
             StickerContentActions::Services{clipboard, recognizer,
-                                            [this] { return translation.isAvailable(); }, analyzer, dialog},
+                                            [this] { return translation.isAvailable(); }, analyzer, dialog,
+                                            [this](const QString& text, double) { toasts << text; }},
             playback.get());
         actions->onClose = [this] { events << "close"; };
         actions->onHideAllRequested = [this] { events << "hide all"; };
@@ -300,9 +303,10 @@ void TestStickerContextMenu::copyAllText_data() {
     QTest::newRow("blank lines around the text are dropped")
         << OCROutcome::recognized(QStringLiteral("\n\n  Quarterly notes\nPage 2 \n\n"))
         << "Quarterly notes\nPage 2";
-    QTest::newRow("only white space: nothing copied")
+    // Nothing copied, and the user is told so, as Capture Text tells it.
+    QTest::newRow("only white space: no text found")
         << OCROutcome::recognized(QStringLiteral(" \n\t\n")) << QString();
-    QTest::newRow("failed recognition: nothing copied") << OCROutcome::failed() << QString();
+    QTest::newRow("failed recognition: no text found") << OCROutcome::failed() << QString();
 }
 
 void TestStickerContextMenu::copyAllText() {
@@ -319,6 +323,8 @@ void TestStickerContextMenu::copyAllText() {
     // The answer comes back through the event loop.
     QTest::qWait(20);
     QCOMPARE(sticker.clipboardText(), copied.isEmpty() ? QStringLiteral("before") : copied);
+    QCOMPARE(sticker.toasts, copied.isEmpty() ? QStringList{L(QStringLiteral("screenshot.captureText.empty"))}
+                                              : QStringList{});
     if (!copied.isEmpty())
         QCOMPARE(OwnClipboardLedger::shared().kindForChangeCount(sticker.clipboard.changeCount()),
                  std::optional(OwnClipboardWrite::derived));

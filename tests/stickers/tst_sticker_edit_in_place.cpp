@@ -19,7 +19,11 @@
 #include "stickers/window/StickerImageCropOverlay.h"
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 
 using namespace StickerViews;
 using namespace stickerwindow;
@@ -62,6 +66,13 @@ struct Receiver {
     }
 };
 
+// Finishes the edit of a sticker that stays open, and waits for the picture to come back
+// from the worker.
+bool finished(StickerWindowController& controller, AnnotationAction action) {
+    controller.finishEditing(action);
+    return QTest::qWaitFor([&controller] { return !controller.isFinishingEdit(); }, 20000);
+}
+
 KeyboardEvent keyDown(int keyCode, const QString& characters = {}) {
     KeyboardEvent event;
     event.type = KeyboardEvent::Type::keyDown;
@@ -84,6 +95,7 @@ private slots:
     void annotateHandsTheResultBackOnce_data();
     void annotateHandsTheResultBackOnce();
     void annotateOfNoPictureEndsAtOnce();
+    void finishFlattensAndEncodesOnAWorker();
     void failedFlattenKeepsTheEditOpen_data();
     void failedFlattenKeepsTheEditOpen();
     void roundedCropCorners_data();
@@ -180,7 +192,7 @@ void TestStickerEditInPlace::pinAfterCropKeepsScaleAndTopLeft() {
     // The left half of the picture as displayed (turned half round: the blue half).
     controller.editCanvas()->setCropRectFromViewRect(
         controller.editCanvas()->viewRect(QRectF(0, 0, 200, 200)));
-    controller.finishEditing(AnnotationAction::pin);
+    QVERIFY(finished(controller, AnnotationAction::pin));
     dropDeferred();
 
     QVERIFY(!controller.isEditing());
@@ -233,7 +245,7 @@ void TestStickerEditInPlace::copyAndSaveWriteTheEditedPicture() {
     controller.beginEditing();
     controller.editCanvas()->setCropRectFromViewRect(
         controller.editCanvas()->viewRect(QRectF(0, 0, 100, 100)));
-    controller.finishEditing(AnnotationAction::copy);
+    QVERIFY(finished(controller, AnnotationAction::copy));
     const QList<ClipboardItem> items = stickers.platform.clipboard->items();
     QCOMPARE(items.size(), qsizetype(1));
     const std::optional<QByteArray> png = items.first().data(ClipboardTypes::png);
@@ -249,7 +261,7 @@ void TestStickerEditInPlace::copyAndSaveWriteTheEditedPicture() {
     stickers.saveDialog->answer = QDir::temp().filePath(QStringLiteral("brenza-edit-in-place.png"));
     QFile::remove(*stickers.saveDialog->answer);
     stickers.saveDialog->onRun = [&] { levelDuringSave = controller.panel().level(); };
-    controller.finishEditing(AnnotationAction::save);
+    QVERIFY(finished(controller, AnnotationAction::save));
     QCOMPARE(stickers.saveDialog->requests.size(), qsizetype(1));
     QCOMPARE(levelDuringSave, std::optional<int>(0));
     QCOMPARE(controller.panel().level(), 25);
@@ -292,8 +304,8 @@ void TestStickerEditInPlace::annotateHandsTheResultBackOnce() {
         controller->finishEditing(ending == QLatin1String("pin")    ? AnnotationAction::pin
                                   : ending == QLatin1String("copy") ? AnnotationAction::copy
                                                                     : AnnotationAction::save);
+    QTRY_COMPARE(receiver.results.size(), qsizetype(1));
     dropDeferred();
-    QCOMPARE(receiver.results.size(), qsizetype(1));
     QCOMPARE(receiver.results.first().isFinished(), finished);
     if (finished) {
         QCOMPARE(receiver.results.first().image.size(), QSize(200, 100));
@@ -324,6 +336,46 @@ void TestStickerEditInPlace::annotateOfNoPictureEndsAtOnce() {
     QCOMPARE(plain.manager().stickerCount(), 0);
 }
 
+// The finish renders and encodes off the GUI thread: it returns at once, the edit deaf to a
+// second finish or a cancel until the picture is back, which is the picture a flatten on the
+// spot makes.
+void TestStickerEditInPlace::finishFlattensAndEncodesOnAWorker() {
+    Stickers stickers;
+    std::atomic<QThread*> flattenedOn = nullptr;
+    stickers.flattenEdit = [&flattenedOn](const AnnotationDocument& document, double radius) {
+        flattenedOn = QThread::currentThread();
+        return AnnotationRenderer::rounded(AnnotationRenderer::render(document), radius);
+    };
+    StickerWindowController& controller =
+        stickers.controller(stickers.manager().pin(quarter(), nullptr, false, std::nullopt, 0));
+    controller.beginEditing();
+    controller.editCanvas()->setCropRectFromViewRect(
+        controller.editCanvas()->viewRect(QRectF(0, 0, 150, 80)));
+    const QImage expected = controller.flattenedEditImage();
+    flattenedOn = nullptr;
+    const qint64 changeCount = stickers.platform.clipboard->changeCount();
+
+    controller.finishEditing(AnnotationAction::copy);
+    QVERIFY(controller.isFinishingEdit());
+    QVERIFY(controller.isEditing());
+    controller.cancelEditing();
+    controller.finishEditing(AnnotationAction::save);
+    QCOMPARE(stickers.platform.clipboard->changeCount(), changeCount);
+    QTRY_VERIFY(!controller.isFinishingEdit());
+    QVERIFY(flattenedOn.load() && flattenedOn.load() != QThread::currentThread());
+    QVERIFY(!controller.isEditing());
+    QVERIFY(stickers.saveDialog->requests.isEmpty());
+    QCOMPARE(stickers.platform.clipboard->changeCount(), changeCount + 1);
+    const std::optional<QByteArray> png =
+        stickers.platform.clipboard->items().value(0).data(ClipboardTypes::png);
+    QVERIFY(png);
+    QImage copied = QImage::fromData(*png).convertToFormat(expected.format());
+    // The PNG carries its colour space; the pixels are what must match.
+    copied.setColorSpace(expected.colorSpace());
+    QCOMPARE(copied, expected);
+    QCOMPARE(controller.payload().image()->data.givenBytes(), *png);
+}
+
 void TestStickerEditInPlace::failedFlattenKeepsTheEditOpen_data() {
     QTest::addColumn<bool>("annotating");
     QTest::newRow("pinned sticker") << false;
@@ -352,7 +404,7 @@ void TestStickerEditInPlace::failedFlattenKeepsTheEditOpen() {
         controller->editCanvas()->viewRect(QRectF(0, 0, 50, 50)));
 
     for (AnnotationAction action : {AnnotationAction::copy, AnnotationAction::save, AnnotationAction::pin})
-        controller->finishEditing(action);
+        QVERIFY(finished(*controller, action));
     dropDeferred();
     QVERIFY(controller->isEditing());
     QVERIFY(!controller->isClosed());
@@ -366,12 +418,11 @@ void TestStickerEditInPlace::failedFlattenKeepsTheEditOpen() {
     // Once flattening works again, the same edit finishes.
     fails = false;
     controller->finishEditing(AnnotationAction::pin);
-    dropDeferred();
     if (annotating) {
-        QCOMPARE(receiver.results.size(), qsizetype(1));
+        QTRY_COMPARE(receiver.results.size(), qsizetype(1));
         QCOMPARE(receiver.results.first().image.size(), QSize(50, 50));
     } else {
-        QVERIFY(!controller->isEditing());
+        QTRY_VERIFY(!controller->isEditing());
         QCOMPARE(controller->payload().image()->image.size(), QSize(50, 50));
     }
 }
@@ -459,6 +510,9 @@ void TestStickerEditInPlace::keysFinishAndCancel() {
     QVERIFY(controller.isEditing());
     const qint64 changeCount = stickers.platform.clipboard->changeCount();
     QVERIFY(controller.input().handleKeyDown(keyDown(StickerInputController::returnKey)));
+    // The picture comes back from the worker through the event queue.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!controller.isEditing());
     QCOMPARE(stickers.platform.clipboard->changeCount(), changeCount + 1);
     // Escape cancels an edit without closing the sticker; the next one closes it.

@@ -192,6 +192,7 @@ CaptureRoadServices FeatureControllers::roadServices(CaptureHost* host, CaptureR
         {}};
     stickers.editorPlatform = &services_;
     stickers.openURL = [files = &services_.desktopFiles()](const QUrl& url) { files->openURL(url); };
+    stickers.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
     stickers.cacheFolder = StandardFolders::caches(BuildTarget::current().displayName());
     stickers.fetchesLinkPreviews = true;
     stickers.makeEditorServices = AnnotationWindowController::systemServices(context_);

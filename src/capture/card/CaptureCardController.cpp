@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 struct CaptureCardController::Card {
     QPointer<CaptureCardPanel> panel;
@@ -24,8 +25,16 @@ struct CaptureCardController::Card {
     bool isHovered = false;
     QPointer<QVariantAnimation> originAnimation;
     QPointer<QVariantAnimation> opacityAnimation;
+    // What waits for the card to leave the stack; run once.
+    std::vector<std::function<void()>> whenGone;
+
+    void leaveStack() {
+        for (const std::function<void()>& gone : std::exchange(whenGone, {}))
+            gone();
+    }
 
     ~Card() {
+        leaveStack();
         timer.cancel();
         if (panel) {
             panel->hideFromScreen();
@@ -126,6 +135,14 @@ void CaptureCardHandle::dismiss() const {
 bool CaptureCardHandle::isOnScreen() const {
     auto card = std::static_pointer_cast<CaptureCardController::Card>(card_.lock());
     return controller_ && card && controller_->contains(card);
+}
+
+void CaptureCardHandle::whenGone(std::function<void()> gone) const {
+    auto card = std::static_pointer_cast<CaptureCardController::Card>(card_.lock());
+    if (controller_ && card && controller_->contains(card))
+        card->whenGone.push_back(std::move(gone));
+    else
+        gone();
 }
 
 // ---- Controller
@@ -307,6 +324,7 @@ void CaptureCardController::remove(std::shared_ptr<Card> card, bool animated) {
     const auto it = std::find(cards_.begin(), cards_.end(), card);
     if (it != cards_.end())
         cards_.erase(it);
+    card->leaveStack();
     if (animated) {
         // The fade's completion keeps the card until its panel is gone.
         std::shared_ptr<Card> keep = card;

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     void dismiss() const;
     // The card is still in its controller's stack.
     bool isOnScreen() const;
+    // Runs `gone` once the card leaves the stack (hidden, swiped off, pushed out, its
+    // controller gone); at once when it already has.
+    void whenGone(std::function<void()> gone) const;
 
 private:
     friend class CaptureCardController;

@@ -113,7 +113,8 @@ void CaptureCardPresenter::show(const CaptureDelivery& delivery, const std::opti
 }
 
 // The recognizer works off the main thread; its result comes back through the
-// application object, since the presenter and the card may both be gone by then.
+// application object, since the presenter and the card may both be gone by then. The
+// reading serves the card only: it is cancelled when the card goes.
 void CaptureCardPresenter::recognizeText(const CaptureDelivery& delivery, const CaptureCardItem& item,
                                          const CaptureCardHandle& handle, const AppSettings& settings) {
     const QPointer<CaptureCardPresenter> self(this);
@@ -122,6 +123,7 @@ void CaptureCardPresenter::recognizeText(const CaptureDelivery& delivery, const 
     QFuture<OCROutcome> recognition = pixels.isNull()
                                           ? services_.textRecognizer->recognizeText(delivery.content.png)
                                           : services_.textRecognizer->recognizeText(pixels);
+    handle.whenGone([recognition]() mutable { recognition.cancel(); });
     recognition.then(QCoreApplication::instance(),
                      [self, delivery, item, handle, settings](const OCROutcome& outcome) {
                          if (!self || !outcome.recognizedText)

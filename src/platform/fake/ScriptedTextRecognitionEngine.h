@@ -24,7 +24,8 @@ public:
         return supported_;
     }
     std::optional<QList<TextObservation>> recognize(const QImage& image, const QStringList& languages,
-                                                    bool usesLanguageCorrection) override {
+                                                    bool usesLanguageCorrection,
+                                                    const std::function<bool()>& = {}) override {
         QMutexLocker lock(&mutex_);
         calls_.append({image.size(), languages, usesLanguageCorrection, QThread::currentThread()});
         return lines_;

@@ -12,6 +12,7 @@
 #include <latch>
 #include <limits>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 namespace {
@@ -28,6 +29,13 @@ constexpr int partsPerWorker = 2;
 // Pixels a part reaches past its own lines into the gap (and the neighbour's glyphs when
 // lines touch); a line read there belongs to the part holding its middle.
 constexpr int partOverlap = 6;
+// Rows a band reads past each of its edges, so that a line its edge cuts is read whole by
+// one band or the other: more than the tallest line a screen shows. A line belongs to the
+// band holding its middle.
+constexpr int bandOverlap = 96;
+// Two neighbouring channels differing by more than this in sum are ink; finer steps are
+// gradients and noise of the background.
+constexpr int inkStep = 48;
 
 // The settings codes offered for selection, in this order, with their Tesseract languages.
 constexpr std::array<std::pair<const char*, const char*>, 18> offeredLanguages{{
@@ -176,7 +184,55 @@ QImage paperImage(const QImage& image) {
     return paper;
 }
 
+// Tesseract asks its monitor between words: a cancelled call stops within a word or so.
+// Its layout analysis asks nothing, which is one reason a tall image is read in bands.
+class CancelMonitor {
+public:
+    explicit CancelMonitor(const std::function<bool()>& isCancelled) : isCancelled_(isCancelled) {
+        monitor_.cancel = [](void* data, int) {
+            return (*static_cast<const std::function<bool()>*>(data))();
+        };
+        monitor_.cancel_this = const_cast<std::function<bool()>*>(&isCancelled_);
+    }
+    tesseract::ETEXT_DESC* get() { return isCancelled_ ? &monitor_ : nullptr; }
+
+private:
+    const std::function<bool()>& isCancelled_;
+    tesseract::ETEXT_DESC monitor_;
+};
+
+// Pixels of a row of 8-bit RGB that differ from their left neighbour: text, icons, rules
+// across it. A row of plain background, however shaded, has none.
+int inkOfRow(const QImage& rgb, int y) {
+    const uchar* row = rgb.constScanLine(y);
+    int ink = 0;
+    for (int x = 1; x < rgb.width(); ++x) {
+        const uchar* a = row + (x - 1) * 3;
+        const uchar* b = row + x * 3;
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > inkStep)
+            ++ink;
+    }
+    return ink;
+}
+
+// Whether the two boxes (of neighbouring bands) cover mostly the same place.
+bool samePlace(const QRectF& a, const QRectF& b) {
+    const QRectF common = a.intersected(b);
+    const double smaller = std::min(a.width() * a.height(), b.width() * b.height());
+    return !common.isEmpty() && common.width() * common.height() > smaller / 2;
+}
+
 } // namespace
+
+// What one recognize call reads with, shared by its workers.
+struct TesseractTextRecognitionEngine::Call {
+    QString key;
+    QString languages;
+    bool usesLanguageCorrection = false;
+    const std::function<bool()>& isCancelled;
+
+    bool cancelled() const { return isCancelled && isCancelled(); }
+};
 
 struct TesseractTextRecognitionEngine::Engine {
     QString key;
@@ -194,8 +250,8 @@ struct TesseractTextRecognitionEngine::Part {
 };
 
 TesseractTextRecognitionEngine::TesseractTextRecognitionEngine(std::optional<QString> dataFolder,
-                                                               int workerThreads)
-    : dataFolder_(std::move(dataFolder)) {
+                                                               int workerThreads, int bandRows)
+    : dataFolder_(std::move(dataFolder)), bandRows_(bandRows > 0 ? bandRows : defaultBandRows) {
     workers_.setMaxThreadCount(workerThreads > 0 ? workerThreads
                                                  : std::clamp(QThread::idealThreadCount(), 1, 8));
 }
@@ -282,9 +338,10 @@ void TesseractTextRecognitionEngine::release(std::unique_ptr<Engine> engine) {
         idle_.erase(idle_.begin());
 }
 
-std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognize(const QImage& image,
-                                                                                const QStringList& languages,
-                                                                                bool usesLanguageCorrection) {
+std::optional<QList<TextObservation>>
+TesseractTextRecognitionEngine::recognize(const QImage& image, const QStringList& languages,
+                                          bool usesLanguageCorrection,
+                                          const std::function<bool()>& isCancelled) {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return std::nullopt;
     const QStringList installed = installedLanguages();
@@ -300,32 +357,157 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognize(
         chosen.append(QStringLiteral("eng"));
     }
     const QString joined = chosen.join(u'+');
-    const QString key =
-        joined + (usesLanguageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain"));
-    std::unique_ptr<Engine> engine = acquire(key, joined, usesLanguageCorrection);
-    if (!engine)
+    const Call call{joined + (usesLanguageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain")),
+                    joined, usesLanguageCorrection, isCancelled};
+    if (call.cancelled())
         return std::nullopt;
-
     keepParallelRegionsOnThisThread();
     const QImage paper = paperImage(image);
+    const QList<int> cuts = bandCuts(paper, bandRows_);
+    std::optional<QList<TextObservation>> lines =
+        cuts.isEmpty() ? recognizeWhole(paper, call) : recognizeBands(paper, cuts, call);
+    // A cancelled call gives none, whatever was read before the cancel.
+    if (!lines || call.cancelled())
+        return std::nullopt;
+    lines->removeIf([](const TextObservation& line) { return line.text.isEmpty(); });
+    return lines;
+}
+
+std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognizeWhole(const QImage& paper,
+                                                                                     const Call& call) {
+    std::unique_ptr<Engine> engine = acquire(call.key, call.languages, call.usesLanguageCorrection);
+    if (!engine)
+        return std::nullopt;
     tesseract::TessBaseAPI& api = engine->api;
     api.SetImage(paper.constBits(), paper.width(), paper.height(), 3, static_cast<int>(paper.bytesPerLine()));
     api.SetSourceResolution(96);
     if (const auto parts = partsOfLayout(*engine, paper.size())) {
         partsOfLatestCall_ = static_cast<int>(parts->size());
         release(std::move(engine));
-        return recognizeParts(paper, *parts, key, joined, usesLanguageCorrection);
+        return recognizeParts(paper, *parts, call);
     }
     partsOfLatestCall_ = 1;
     // Recognition keeps a layout already found.
-    if (api.Recognize(nullptr) != 0) {
+    CancelMonitor monitor(call.isCancelled);
+    if (call.cancelled() || api.Recognize(monitor.get()) != 0) {
         release(std::move(engine));
         return std::nullopt;
     }
     QList<TextObservation> lines =
         recognizedLines(api, QPoint(), paper.size(), [](const QRect&) { return true; });
     release(std::move(engine));
-    lines.removeIf([](const TextObservation& line) { return line.text.isEmpty(); });
+    return lines;
+}
+
+QList<int> TesseractTextRecognitionEngine::bandCuts(const QImage& image, int bandRows) {
+    const int height = image.height();
+    if (bandRows < 8 || image.width() < 1 || height <= bandRows + bandRows / 2)
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : paperImage(image);
+    // A cut moves by at most reach either way; the even shares leave room for that.
+    const int reach = bandRows / 8;
+    const int share = bandRows - 2 * reach;
+    const int bands = (height + share - 1) / share;
+    QList<int> cuts;
+    for (int band = 1; band < bands; ++band) {
+        const int nominal = static_cast<int>(static_cast<qint64>(height) * band / bands);
+        const int from = std::max(nominal - reach, cuts.isEmpty() ? 1 : cuts.last() + 1);
+        const int to = std::min(nominal + reach, height - 1);
+        std::vector<int> ink;
+        for (int y = from; y <= to; ++y)
+            ink.push_back(inkOfRow(rgb, y));
+        // The middle of the run of rows without ink nearest the even share; else the row
+        // with the least ink, the nearest of those.
+        std::optional<int> best;
+        const auto nearer = [nominal, &best](int row) {
+            return !best || std::abs(row - nominal) < std::abs(*best - nominal);
+        };
+        for (int start = 0; start < static_cast<int>(ink.size());) {
+            if (ink[start] != 0) {
+                ++start;
+                continue;
+            }
+            int end = start;
+            while (end < static_cast<int>(ink.size()) && ink[end] == 0)
+                ++end;
+            const int middle = from + (start + end - 1) / 2;
+            if (nearer(middle))
+                best = middle;
+            start = end;
+        }
+        if (!best) {
+            int least = std::numeric_limits<int>::max();
+            for (int row = 0; row < static_cast<int>(ink.size()); ++row)
+                if (ink[row] < least || (ink[row] == least && nearer(from + row))) {
+                    least = ink[row];
+                    best = from + row;
+                }
+        }
+        cuts.append(*best);
+    }
+    return cuts;
+}
+
+// Each band is read on a worker by an engine of its own, its own layout analysis bounded
+// by the band's height. A band reads past its edges; a line belongs to the band holding
+// its middle, and a line the band above already gave at the same place is dropped.
+std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognizeBands(const QImage& paper,
+                                                                                     const QList<int>& cuts,
+                                                                                     const Call& call) {
+    QList<int> edges{0};
+    edges.append(cuts);
+    edges.append(paper.height());
+    const int bands = static_cast<int>(edges.size()) - 1;
+    partsOfLatestCall_ = bands;
+    const int overlap = std::min(bandOverlap, bandRows_ / 4);
+    std::vector<std::optional<QList<TextObservation>>> results(static_cast<std::size_t>(bands));
+    std::latch done(bands);
+    // Top to bottom: on a pool smaller than the bands, the text comes in reading order.
+    for (int index = 0; index < bands; ++index) {
+        workers_.start([&, index] {
+            const int first = edges[index];
+            const int end = edges[index + 1];
+            const int top = std::max(0, first - overlap);
+            const QRect area(0, top, paper.width(), std::min(paper.height(), end + overlap) - top);
+            std::unique_ptr<Engine> engine;
+            if (!call.cancelled())
+                engine = acquire(call.key, call.languages, call.usesLanguageCorrection);
+            if (engine) {
+                keepParallelRegionsOnThisThread();
+                tesseract::TessBaseAPI& api = engine->api;
+                api.SetImage(paper.constBits() + area.top() * paper.bytesPerLine(), area.width(),
+                             area.height(), 3, static_cast<int>(paper.bytesPerLine()));
+                api.SetSourceResolution(96);
+                CancelMonitor monitor(call.isCancelled);
+                if (!call.cancelled() && api.Recognize(monitor.get()) == 0 && !call.cancelled())
+                    results[static_cast<std::size_t>(index)] =
+                        recognizedLines(api, area.topLeft(), paper.size(), [first, end](const QRect& box) {
+                            const int middle = box.center().y();
+                            return middle >= first && middle < end;
+                        });
+                release(std::move(engine));
+            }
+            done.count_down();
+        });
+    }
+    done.wait();
+    QList<TextObservation> lines;
+    QList<TextObservation> above;
+    for (std::optional<QList<TextObservation>>& band : results) {
+        // A band that could not be read would lose its lines: the whole call fails instead.
+        if (!band)
+            return std::nullopt;
+        QList<TextObservation> kept;
+        for (TextObservation& line : *band) {
+            const bool twice = std::any_of(above.begin(), above.end(), [&line](const TextObservation& other) {
+                return other.text == line.text && samePlace(other.normalizedBox, line.normalizedBox);
+            });
+            if (!twice)
+                kept.append(std::move(line));
+        }
+        lines.append(kept);
+        above = std::move(kept);
+    }
     return lines;
 }
 
@@ -483,8 +665,7 @@ TesseractTextRecognitionEngine::partsOfLayout(Engine& engine, const QSize& size)
 
 std::optional<QList<TextObservation>>
 TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::vector<Part>& parts,
-                                               const QString& key, const QString& languages,
-                                               bool usesLanguageCorrection) {
+                                               const Call& call) {
     std::vector<std::optional<QList<TextObservation>>> results(parts.size());
     std::latch done(static_cast<std::ptrdiff_t>(parts.size()));
     // The largest parts start first, so that the small ones fill the workers' ends.
@@ -497,7 +678,10 @@ TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::v
         workers_.start([&, index] {
             const Part& part = parts[index];
             keepParallelRegionsOnThisThread();
-            if (std::unique_ptr<Engine> engine = acquire(key, languages, usesLanguageCorrection)) {
+            std::unique_ptr<Engine> engine;
+            if (!call.cancelled())
+                engine = acquire(call.key, call.languages, call.usesLanguageCorrection);
+            if (engine) {
                 tesseract::TessBaseAPI& api = engine->api;
                 const uchar* origin =
                     paper.constBits() + part.area.top() * paper.bytesPerLine() + part.area.left() * 3;
@@ -505,7 +689,8 @@ TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::v
                 api.SetImage(origin, part.area.width(), part.area.height(), 3,
                              static_cast<int>(paper.bytesPerLine()));
                 api.SetSourceResolution(96);
-                if (api.Recognize(nullptr) == 0)
+                CancelMonitor monitor(call.isCancelled);
+                if (api.Recognize(monitor.get()) == 0 && !call.cancelled())
                     results[index] =
                         recognizedLines(api, part.area.topLeft(), paper.size(), [&part](const QRect& box) {
                             const int middle = box.center().y();
@@ -525,6 +710,5 @@ TesseractTextRecognitionEngine::recognizeParts(const QImage& paper, const std::v
             return std::nullopt;
         lines.append(std::move(*part));
     }
-    lines.removeIf([](const TextObservation& line) { return line.text.isEmpty(); });
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "platform/ImageAnalyzerEngine.h"
 #include "preview/MediaPlayback.h"
 #include "recognition/TextRecognizing.h"
+#include "shared/localization/Localization.h"
 #include "stickers/content/StickerContentSaver.h"
 #include "stickers/content/StickerContextMenu.h"
 #include "stickers/content/StickerPictureCanvas.h"
@@ -15,6 +16,11 @@
 #include <QMenu>
 
 using Action = StickerMenuModel::Action;
+
+namespace {
+// As long as Capture Text's notice of the same.
+constexpr double noTextToastSeconds = 1.6;
+} // namespace
 
 StickerContentActions::StickerContentActions(StickerPayload payload, StickerSessionController& session,
                                              Services services, MediaPlayback* videoPlayback,
@@ -167,16 +173,19 @@ void StickerContentActions::copyAllStickerText() {
         return;
     Clipboard* clipboard = &services_.clipboard;
     const qint64 changeCount = clipboard->changeCount();
+    const auto showToast = services_.showToast;
     // Not tied to the sticker: closing it does not drop a result on its way. Tied to the
     // clipboard instead, which outlives every sticker.
     (data.isEmpty() ? services_.textRecognizer.recognizeText(picture->image)
                     : services_.textRecognizer.recognizeText(data))
-        .then(clipboard, [clipboard, changeCount](const OCROutcome& outcome) {
-            if (!outcome.recognizedText)
+        .then(clipboard, [clipboard, changeCount, showToast](const OCROutcome& outcome) {
+            const QString text = outcome.recognizedText ? outcome.recognizedText->trimmed() : QString();
+            // Said as Capture Text says it: the user asked and should not be left guessing.
+            if (text.isEmpty()) {
+                if (showToast)
+                    showToast(L(QStringLiteral("screenshot.captureText.empty")), noTextToastSeconds);
                 return;
-            const QString text = outcome.recognizedText->trimmed();
-            if (text.isEmpty())
-                return;
+            }
             // Whatever was copied while the text was being read stays: a late result never
             // overwrites it.
             if (clipboard->changeCount() != changeCount)

@@ -34,6 +34,8 @@ public:
         std::function<bool()> isTranslationAvailable;
         ImageAnalyzerEngine& imageAnalyzer;
         SaveFileDialog& saveDialog;
+        // The program's short notice; none shows nothing.
+        std::function<void(const QString& message, double seconds)> showToast = {};
     };
 
     // videoPlayback: the player of a movie picture, none otherwise. showsShadow: the

@@ -65,6 +65,8 @@ struct StickerServices {
     std::function<QImage(const AnnotationDocument&, double cornerRadius)> flattenEdit = {};
     // Opens a link card's web address in the browser; unset, nothing opens.
     std::function<void(const QUrl&)> openURL = {};
+    // The program's short notice (a toast) for the message and seconds.
+    std::function<void(const QString& message, double seconds)> showToast = {};
     // The program's cache folder, for what link cards fetch; empty, no disk cache.
     QString cacheFolder = {};
     // Whether link cards fetch their page's title and icon (the program does; tests choose).

@@ -143,7 +143,7 @@ StickerWindowController::StickerWindowController(StickerPayload payload, QWindow
         payload_, *session_,
         StickerContentActions::Services{services_.clipboard, *services_.textRecognizer,
                                         services_.isTranslationAvailable, *services_.imageAnalyzer,
-                                        *services_.saveDialog},
+                                        *services_.saveDialog, services_.showToast},
         videoPlayback_.get(), showsShadow_);
     actions_->onClose = [self] {
         if (self)

@@ -112,8 +112,12 @@ public:
     // Flattens the edit. Opened by the manager's annotate entry: hands the PNG and the action
     // to the receiver and closes the sticker. Otherwise the sticker shows the PNG, then it is
     // copied, saved or (pin) kept. When flattening fails the edit stays open, a toast says
-    // so, and nothing is written.
+    // so, and nothing is written. The picture is flattened (and encoded) on a worker: the
+    // result lands on a later turn of the main loop, the edit's windows taking no input
+    // meanwhile.
     void finishEditing(AnnotationAction action);
+    // A finish is on its way back from the worker.
+    bool isFinishingEdit() const { return editFinishHold_ != nullptr; }
     // Ends the edit without a result; an annotate edit closes the sticker.
     void cancelEditing();
     // Marks the edit about to begin as opened by the manager's annotate entry: the receiver
@@ -159,6 +163,10 @@ private:
     void dropEditing();
     void reportAnnotateResult(const AnnotationResult& result);
     void enterEditOCRMode();
+    // The edit's corner radius in image pixels.
+    double editCornerRadiusPixels() const;
+    // The flattened edit is back: the finish goes on as it would have at once.
+    void completeFinish(AnnotationAction action, const QImage& image, const QByteArray& png);
 
     StickerPayload payload_;
     Callbacks callbacks_;
@@ -190,6 +198,8 @@ private:
     double editCropCornerRadius_ = 0;
     bool editAnnotateOrigin_ = false;
     std::function<void(const AnnotationResult&)> editOnResult_;
+    // Swallows input to the edit's windows while its finish is on the worker.
+    std::unique_ptr<QObject> editFinishHold_;
     bool cropDragging_ = false;
     std::unique_ptr<KeyboardMonitorToken> localCropHandleMonitor_;
     std::unique_ptr<KeyboardMonitorToken> globalCropHandleMonitor_;

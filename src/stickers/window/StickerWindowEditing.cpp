@@ -4,6 +4,7 @@
 // caller that opened the edit.
 #include "annotation/AnnotationDocument.h"
 #include "annotation/render/AnnotationRenderer.h"
+#include "capture/output/WorkerHandOff.h"
 #include "capture/screenshot/ScreenshotTextRecognition.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -31,7 +32,9 @@
 #include "stickers/window/StickerImageCropOverlay.h"
 #include "stickers/window/StickerWindowController.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QPointer>
 #include <cmath>
 
@@ -42,6 +45,74 @@ namespace {
 constexpr double failureToastSeconds = 2.5;
 // How long the found text stays highlighted after an analysis.
 constexpr double highlightSeconds = 0.8;
+
+// The edit flattened on the worker, and its PNG where the sticker keeps it.
+struct FlatEdit {
+    QImage image;
+    QByteArray png;
+};
+
+// The edit's picture with its marks, rounded when a corner radius was chosen; any thread.
+QImage flattened(const AnnotationDocument& document, double radius,
+                 const std::function<QImage(const AnnotationDocument&, double)>& flatten) {
+    if (flatten)
+        return flatten(document, radius);
+    const QImage rendered = AnnotationRenderer::render(document);
+    if (rendered.isNull() || radius <= 0)
+        return rendered;
+    return AnnotationRenderer::rounded(rendered, radius);
+}
+
+// Swallows the user's input to the edit's windows while it lives: a mark made, or a second
+// finish asked, between the finish and its result would be lost or finish twice.
+class InputHold final : public QObject {
+public:
+    explicit InputHold(const QList<QWidget*>& windows) {
+        for (QWidget* window : windows)
+            windows_.append(window->window());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isInput(event->type()) || !inHeldWindow(watched))
+            return false;
+        // An accepted override keeps a key from the shortcuts; its press then ends here too.
+        event->accept();
+        return true;
+    }
+
+private:
+    static bool isInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool inHeldWindow(const QObject* watched) const {
+        for (const QObject* o = watched; o; o = o->parent())
+            for (const QPointer<QWidget>& window : windows_)
+                if (o == window)
+                    return true;
+        return false;
+    }
+
+    QList<QPointer<QWidget>> windows_;
+};
 
 } // namespace
 
@@ -271,20 +342,17 @@ void StickerWindowController::exitEditOCRMode() {
         editCanvas_->setFocus(Qt::OtherFocusReason);
 }
 
+double StickerWindowController::editCornerRadiusPixels() const {
+    // Corner radius in panel points, as the handles report it, in image pixels.
+    return editCropCornerRadius_ > 0.5 && editCanvas_ && editCanvas_->imageScale() > 0
+               ? editCropCornerRadius_ / editCanvas_->imageScale()
+               : 0;
+}
+
 QImage StickerWindowController::flattenedEditImage() const {
     if (!editController_)
         return {};
-    const AnnotationDocument& document = editController_->document();
-    // Corner radius in panel points, as the handles report it, in image pixels.
-    const double radius = editCropCornerRadius_ > 0.5 && editCanvas_ && editCanvas_->imageScale() > 0
-                              ? editCropCornerRadius_ / editCanvas_->imageScale()
-                              : 0;
-    if (services_.flattenEdit)
-        return services_.flattenEdit(document, radius);
-    const QImage rendered = AnnotationRenderer::render(document);
-    if (rendered.isNull() || radius <= 0)
-        return rendered;
-    return AnnotationRenderer::rounded(rendered, radius);
+    return flattened(editController_->document(), editCornerRadiusPixels(), services_.flattenEdit);
 }
 
 QByteArray StickerWindowController::flattenedEditPNG() const {
@@ -296,10 +364,40 @@ void StickerWindowController::finishEditing(AnnotationAction action) {
     // Ends any text being typed on the canvas, so that it is in the picture.
     if (editCanvas_)
         editCanvas_->setFocus(Qt::OtherFocusReason);
-    if (!isEditing_)
+    if (!isEditing_ || !editController_ || editFinishHold_)
         return;
-    const QImage image = flattenedEditImage();
-    const QByteArray png = image.isNull() || editAnnotateOrigin_ ? QByteArray() : PngWriter::encode(image);
+    // Values only cross to the worker: the document shares its picture and marks until
+    // either side changes them, and the sticker may be gone when the picture is made.
+    const AnnotationDocument document = editController_->document();
+    const double radius = editCornerRadiusPixels();
+    const bool encodes = !editAnnotateOrigin_;
+    QList<QWidget*> windows{&panel_->hostWidget()};
+    if (editToolbar_)
+        windows.append(&editToolbar_->panel());
+    if (editCropOverlay_)
+        windows.append(&editCropOverlay_->panel());
+    editFinishHold_ = std::make_unique<InputHold>(windows);
+    const QPointer<StickerWindowController> self(this);
+    WorkerHandOff::run(
+        [document, radius, encodes, flatten = services_.flattenEdit] {
+            FlatEdit flat;
+            flat.image = flattened(document, radius, flatten);
+            if (encodes && !flat.image.isNull())
+                flat.png = PngWriter::encode(flat.image);
+            return flat;
+        },
+        [self, action](const FlatEdit& flat) {
+            if (self)
+                self->completeFinish(action, flat.image, flat.png);
+        });
+}
+
+void StickerWindowController::completeFinish(AnnotationAction action, const QImage& image,
+                                             const QByteArray& png) {
+    editFinishHold_.reset();
+    // Closed or cancelled meanwhile: the edit is gone, and its result with it.
+    if (!isEditing_ || closed_)
+        return;
     if (image.isNull() || (!editAnnotateOrigin_ && png.isEmpty())) {
         // The edit stays open: closing it would lose the marks for nothing.
         stickerLog([] { return QStringLiteral("edit in place could not be flattened"); });
@@ -359,7 +457,8 @@ void StickerWindowController::applyEditedImage(const QByteArray& png) {
 }
 
 void StickerWindowController::cancelEditing() {
-    if (!isEditing_)
+    // A finish on its way wins: the user asked for it first.
+    if (!isEditing_ || editFinishHold_)
         return;
     if (editAnnotateOrigin_) {
         reportAnnotateResult(AnnotationResult::cancelled());
@@ -377,6 +476,7 @@ void StickerWindowController::reportAnnotateResult(const AnnotationResult& resul
 void StickerWindowController::dropEditing() {
     if (!isEditing_)
         return;
+    editFinishHold_.reset();
     removeCropHandleMonitor();
     disconnect(editOCRConnection_);
     exitEditOCRMode();
