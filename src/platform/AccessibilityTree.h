@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -35,6 +36,10 @@ public:
 
     // The accessibility bus can be reached.
     virtual bool isReachable() const = 0;
+    // Runs the task on the one thread that asks other programs, after the tasks posted
+    // before it. A program that does not answer holds that thread, never the caller's;
+    // the task's own calls on the tree run there without a wait on other threads.
+    virtual void post(std::function<void()> task) = 0;
     // The toolkit's own accessibility connects to the bus without a time limit when the
     // event loop starts; a bus that does not answer is kept from it. Once, on the main
     // thread, after the application object exists and before any window is shown.

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +126,7 @@ std::optional<QString> ElementDetector::text(AccessibilityTree& tree, const Acce
 
 void ElementDetector::enableAccessibility(AccessibilityTree& tree, qint64 pid) {
     AccessibilityTree* target = &tree;
-    (void)QtConcurrent::run([target, pid] {
+    target->post([target, pid] {
         target->setCallTimeout(enableTimeoutSeconds);
         const std::pair<int, int> enabled = target->enableAccessibility(pid);
         const int manual = enabled.first;

@@ -31,7 +31,7 @@ inline constexpr char passwordRole[] = "password text";
 // The first of value, title, description and selected text that is not blank, untrimmed;
 // never anything of a password field.
 std::optional<QString> text(AccessibilityTree& tree, const AccessibleElementRef& element);
-// Switches the program's accessibility on in the background; nothing is reported.
+// Switches the program's accessibility on, on the tree's thread; nothing is reported.
 void enableAccessibility(AccessibilityTree& tree, qint64 pid);
 
 // Writes "[AX] " and the text to standard error while "TOVRA_AX_DEBUG" is set; the

@@ -8,10 +8,15 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "screen/RegionInfoBadgeView.h"
+#include "support/MainLoopWatch.h"
 
+#include <QElapsedTimer>
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -72,6 +77,8 @@ private slots:
     void elementModeRequeriesOnlyAfterFourPoints();
     void coarseAnswersAreRedetectedOnSchedule();
     void elementModeFallsBackToTheWindow();
+    void aProgramThatDoesNotAnswerNeverHoldsTheOverlay_data();
+    void aProgramThatDoesNotAnswerNeverHoldsTheOverlay();
     void snapping_data();
     void snapping();
     void snapSetting_data();
@@ -589,6 +596,83 @@ void TestScreenshotOverlayView::elementModeFallsBackToTheWindow() {
     QVERIFY(v.elements().elementNeedsPermission());
     QVERIFY(v.elements().elementChain().isEmpty());
     QCOMPARE(v.selection().hoveredWindowRect(), windowA);
+}
+
+void TestScreenshotOverlayView::aProgramThatDoesNotAnswerNeverHoldsTheOverlay_data() {
+    QTest::addColumn<bool>("snapping");
+    QTest::newRow("element under the pointer") << false;
+    QTest::newRow("snap targets of a drag") << true;
+}
+
+void TestScreenshotOverlayView::aProgramThatDoesNotAnswerNeverHoldsTheOverlay() {
+    QFETCH(bool, snapping);
+    OverlayFixture f(frozenDisplay());
+    f.setWindows(twoWindows());
+    auto& tree = *f.platform.accessibilityTree;
+    tree.runPostedOnAThread();
+    // Window A's program answers each point with a 100 x 20 element centred on it, once
+    // let; a program that never answers would hold a waiting caller for good (5 s here).
+    QSemaphore answers;
+    std::atomic<bool> holding{false};
+    std::atomic<int> asked{0};
+    // A failing check leaves no question waiting on what this test holds.
+    const auto letGo = qScopeGuard([&] {
+        holding = false;
+        answers.release(10);
+        tree.waitForPosted();
+    });
+    tree.hitAt = [&](const QPointF& global) {
+        ++asked;
+        if (holding)
+            answers.tryAcquire(1, 5000);
+        return FakeAccessibilityTree::node(QRectF(global.x() - 50, global.y() - 10, 100, 20), nullptr,
+                                           QStringLiteral("push button"));
+    };
+    View& v = *f.view;
+    // The element around a view point, in view space (the view is 900 points high).
+    const auto around = [](QPointF p) { return QRectF(p.x() - 50, p.y() - 10, 100, 20); };
+    const auto shown = [&]() -> std::optional<QRectF> {
+        if (!snapping)
+            return v.elements().chosenElementRect();
+        const QList<QRectF>& candidates = v.elements().snapCandidates();
+        return candidates.size() == 2 ? std::optional(candidates.first()) : std::nullopt;
+    };
+    const auto moveTo = [&](QPointF p) {
+        if (snapping)
+            v.elements().refreshSnapCandidates(p);
+        else
+            v.windows().mouseMoved(p, Qt::ControlModifier);
+    };
+    f.modifiers = snapping ? Qt::NoModifier : Qt::ControlModifier;
+
+    const QPointF p0(200, 730), p1(260, 700), p2(320, 680), p3(380, 650);
+    moveTo(p0);
+    QTRY_COMPARE(shown(), around(p0));
+
+    // The program stops answering: the overlay keeps turning and keeps the last answer.
+    holding = true;
+    MainLoopWatch watch;
+    QElapsedTimer moves;
+    moves.start();
+    moveTo(p1);
+    QTRY_COMPARE(asked.load(), 2);
+    moveTo(p2);
+    moveTo(p3);
+    QVERIFY2(moves.elapsed() < 1000, qPrintable(QString::number(moves.elapsed())));
+    QTest::qWait(50);
+    QVERIFY2(watch.longestGapMilliseconds() < 1000, qPrintable(watch.describe()));
+    QCOMPARE(shown(), around(p0));
+
+    // p1 is answered late: p2 was replaced by p3 meanwhile, and p1's answer is dropped.
+    answers.release();
+    QTRY_COMPARE(asked.load(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), around(p0));
+    answers.release();
+    QTRY_COMPARE(shown(), around(p3));
+    tree.waitForPosted();
+    QCOMPARE(tree.hitPoints, (QList<QPointF>{QPointF(p0.x(), 900 - p0.y()), QPointF(p1.x(), 900 - p1.y()),
+                                             QPointF(p3.x(), 900 - p3.y())}));
 }
 
 void TestScreenshotOverlayView::snapping_data() {

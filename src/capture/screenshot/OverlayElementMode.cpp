@@ -10,6 +10,7 @@
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
 #include "screen/ElementDetector.h"
+#include "screen/LatestAccessibilityQuery.h"
 
 #include <QLineF>
 #include <QPointer>
@@ -32,6 +33,15 @@ bool usable(const QRectF& rect) {
 
 OverlayElementMode::OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowList& windows)
     : OverlayPart(view), windows_(windows) {}
+
+OverlayElementMode::~OverlayElementMode() = default;
+
+void OverlayElementMode::forgetSnapCandidates() {
+    snapCandidates_.clear();
+    lastSnapQueryPoint_.reset();
+    if (snapQuery_)
+        snapQuery_->cancel();
+}
 
 bool OverlayElementMode::elementDetectionAvailable() const {
     return ElementDetector::isAvailable(services().accessibilityTree());
@@ -80,6 +90,8 @@ void OverlayElementMode::exitElementMode() {
     if (!elementModeActive_)
         return;
     elementModeActive_ = false;
+    if (elementQuery_)
+        elementQuery_->cancel();
     elementChain_.clear();
     elementIndex_ = 0;
     elementNeedsPermission_ = false;
@@ -102,6 +114,24 @@ void OverlayElementMode::wakeProcess(qint32 pid, bool redetect) {
         scheduleElementRedetect(0);
 }
 
+LatestAccessibilityQuery& OverlayElementMode::elementQuery() {
+    if (!elementQuery_)
+        elementQuery_ = std::make_unique<LatestAccessibilityQuery>(services().accessibilityTree());
+    return *elementQuery_;
+}
+
+LatestAccessibilityQuery& OverlayElementMode::snapQuery() {
+    if (!snapQuery_)
+        snapQuery_ = std::make_unique<LatestAccessibilityQuery>(services().accessibilityTree());
+    return *snapQuery_;
+}
+
+LatestAccessibilityQuery& OverlayElementMode::textQuery() {
+    if (!textQuery_)
+        textQuery_ = std::make_unique<LatestAccessibilityQuery>(services().accessibilityTree());
+    return *textQuery_;
+}
+
 void OverlayElementMode::updateElementDetection(const QPointF& p) {
     if (!elementModeActive_ || selection().start())
         return;
@@ -116,12 +146,36 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     elementNeedsPermission_ = !available;
     const auto window = windows_.frontWindowContaining(p);
     const auto global = axGlobalPoint(p);
+    if (!available || !global || !window) {
+        // Nothing to ask: an answer still on its way is for a point no longer current.
+        elementQuery().cancel();
+        showElementAnswer(p, window, {}, std::nullopt);
+        return;
+    }
+    // The program under the pointer may be busy or hung: the question goes to the tree's
+    // thread, and the last answer stays on show until the one for the latest point comes.
+    const QPointF at = *global;
+    const PickableWindow under = *window;
+    elementQuery().ask([this, p, at, under](AccessibilityTree& tree) -> std::function<void()> {
+        QList<ElementDetector::DetectedElement> detected =
+            ElementDetector::elementChain(tree, at, under.pid, OverlayMetrics::elementMaxDepth);
+        std::optional<QString> innermostRole;
+        if (!detected.isEmpty() && !tree.lastCallTimedOut())
+            innermostRole = ElementDetector::role(tree, detected.first().element);
+        return [this, p, under, detected = std::move(detected), innermostRole] {
+            if (elementModeActive_ && !selection().start())
+                showElementAnswer(p, under, detected, innermostRole);
+        };
+    });
+    view_.update();
+}
+
+void OverlayElementMode::showElementAnswer(const QPointF& p, const std::optional<PickableWindow>& window,
+                                           const QList<ElementDetector::DetectedElement>& detected,
+                                           const std::optional<QString>& innermostRole) {
     QList<ChainElement> kept;
     bool coarse = false;
-    if (available && global && window) {
-        AccessibilityTree& tree = services().accessibilityTree();
-        const auto detected =
-            ElementDetector::elementChain(tree, *global, window->pid, OverlayMetrics::elementMaxDepth);
+    if (window && !elementNeedsPermission_) {
         if (detected.isEmpty()) {
             wakeProcess(window->pid, true);
             coarse = true;
@@ -134,7 +188,7 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
             // One element filling most of the window, or a web page, is all that a
             // program shows before its full tree is switched on.
             const QRectF innermost = localRect(detected.first().frame);
-            coarse = isWebArea(ElementDetector::role(tree, detected.first().element)) ||
+            coarse = isWebArea(innermostRole) ||
                      (innermost.width() >= OverlayMetrics::coarseElementShare * window->rect.width() &&
                       innermost.height() >= OverlayMetrics::coarseElementShare * window->rect.height());
             if (coarse)
@@ -144,7 +198,8 @@ void OverlayElementMode::updateElementDetection(const QPointF& p) {
     elementDetectCoarse_ = coarse;
     ElementDetector::axLog([&] {
         return QStringLiteral("detect at %1 avail=%2 win.pid=%3 chain=%4")
-            .arg(ElementDetector::describe(p), available ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(ElementDetector::describe(p),
+                 elementNeedsPermission_ ? QStringLiteral("false") : QStringLiteral("true"))
             .arg(window ? window->pid : -1)
             .arg(kept.size());
     });
@@ -194,6 +249,7 @@ bool OverlayElementMode::elementSnapEnabled() const {
 
 void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
     if (!elementSnapEnabled()) {
+        snapQuery().cancel();
         snapCandidates_.clear();
         return;
     }
@@ -203,25 +259,45 @@ void OverlayElementMode::refreshSnapCandidates(const QPointF& p) {
     const auto global = axGlobalPoint(p);
     const auto window = global ? windows_.frontWindowContaining(p) : std::nullopt;
     if (!window) {
+        snapQuery().cancel();
         snapCandidates_.clear();
         return;
     }
-    QList<QRectF> candidates;
-    for (const auto& element : ElementDetector::elementChain(services().accessibilityTree(), *global,
-                                                             window->pid, OverlayMetrics::elementMaxDepth)) {
-        const QRectF local = localRect(element.frame);
-        if (usable(local))
-            candidates.append(local);
-    }
-    if (candidates.isEmpty())
-        wakeProcess(window->pid, false);
-    candidates.append(window->rect);
-    snapCandidates_ = candidates;
-    ElementDetector::axLog([&] {
-        return QStringLiteral("snap refresh at %1 win.pid=%2 candidates=%3")
-            .arg(ElementDetector::describe(p))
-            .arg(window->pid)
-            .arg(snapCandidates_.size());
+    // Asked on the tree's thread like the element under the pointer; the drag snaps to the
+    // last candidates until the latest come.
+    const QPointF at = *global;
+    const PickableWindow under = *window;
+    snapQuery().ask([this, p, at, under](AccessibilityTree& tree) -> std::function<void()> {
+        QList<ElementDetector::DetectedElement> detected =
+            ElementDetector::elementChain(tree, at, under.pid, OverlayMetrics::elementMaxDepth);
+        return [this, p, under, detected = std::move(detected)] {
+            QList<QRectF> candidates;
+            for (const auto& element : detected) {
+                const QRectF local = localRect(element.frame);
+                if (usable(local))
+                    candidates.append(local);
+            }
+            if (candidates.isEmpty())
+                wakeProcess(under.pid, false);
+            candidates.append(under.rect);
+            snapCandidates_ = candidates;
+            ElementDetector::axLog([&] {
+                return QStringLiteral("snap refresh at %1 win.pid=%2 candidates=%3")
+                    .arg(ElementDetector::describe(p))
+                    .arg(under.pid)
+                    .arg(snapCandidates_.size());
+            });
+        };
+    });
+}
+
+void OverlayElementMode::readChosenElementText(std::function<void(std::optional<QString>)> onText) {
+    if (!elementModeActive_ || elementIndex_ < 0 || elementIndex_ >= elementChain_.size())
+        return;
+    const AccessibleElementRef element = elementChain_[elementIndex_].ref;
+    textQuery().ask([element, onText = std::move(onText)](AccessibilityTree& tree) -> std::function<void()> {
+        std::optional<QString> text = ElementDetector::text(tree, element);
+        return [onText, text = std::move(text)] { onText(text); };
     });
 }
 

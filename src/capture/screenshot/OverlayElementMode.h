@@ -3,12 +3,18 @@
 #include "capture/screenshot/PickableWindow.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Scheduler.h"
+#include "screen/ElementDetector.h"
 
 #include <QSet>
+#include <functional>
+#include <memory>
+
+class LatestAccessibilityQuery;
 
 // Element mode: with Ctrl held the overlay offers the accessibility element under the pointer
 // instead of the whole window; the same element frames serve as snap targets while a
-// selection is dragged. Main thread only.
+// selection is dragged. Main thread only: the accessibility tree is asked on its own
+// thread, and the answer for the latest point is shown when it comes.
 class OverlayElementMode : public OverlayPart {
 public:
     struct ChainElement {
@@ -19,6 +25,7 @@ public:
 
     // The window list gives the primary display's height and the front window under a point.
     OverlayElementMode(ScreenshotOverlayView& view, OverlayWindowList& windows);
+    ~OverlayElementMode();
 
     // The rectangle of the chosen element while element mode is on; none otherwise.
     std::optional<QRectF> chosenElementRect() const;
@@ -31,12 +38,17 @@ public:
     // Asks a program once per overlay to build its whole accessibility tree; with
     // `redetect` the coarse answer is asked again while the tree fills in.
     void wakeProcess(qint32 pid, bool redetect);
+    // Asks for the element chain under the point; the answer shows when it comes, unless a
+    // later point was asked meanwhile.
     void updateElementDetection(const QPointF& viewPoint);
     void scheduleElementRedetect(int attempt);
     void stepElementLevel(int step);
     bool elementSnapEnabled() const;
     void refreshSnapCandidates(const QPointF& viewPoint);
     QPointF snappedDragPoint(const QPointF& viewPoint) const;
+    // Reads the chosen element's text off the main thread; `onText` gets it on the main
+    // thread (none for no text, or a password field). A later read replaces this one.
+    void readChosenElementText(std::function<void(std::optional<QString>)> onText);
     // Element detection may run: the build offers it and the accessibility bus answers.
     bool elementDetectionAvailable() const;
 
@@ -57,10 +69,7 @@ public:
         lastElementQueryPoint_.reset();
     }
     // A new drag or gesture asks for snap targets afresh.
-    void forgetSnapCandidates() {
-        snapCandidates_.clear();
-        lastSnapQueryPoint_.reset();
-    }
+    void forgetSnapCandidates();
     void cancelRedetect() { redetectWork_.cancel(); }
     // Test seams.
     void setElementModeActiveForTesting(bool active) { elementModeActive_ = active; }
@@ -70,6 +79,13 @@ public:
     void setElementModeArmed(bool value) { elementModeArmed_ = value; }
 
 private:
+    LatestAccessibilityQuery& elementQuery();
+    LatestAccessibilityQuery& snapQuery();
+    LatestAccessibilityQuery& textQuery();
+    void showElementAnswer(const QPointF& viewPoint, const std::optional<PickableWindow>& window,
+                           const QList<ElementDetector::DetectedElement>& detected,
+                           const std::optional<QString>& innermostRole);
+
     OverlayWindowList& windows_;
     bool elementModeActive_ = false;
     bool elementModeArmed_ = true;
@@ -83,4 +99,8 @@ private:
     std::optional<QPointF> lastSnapQueryPoint_;
     // The redetection schedule's pending step, cancelled with the view.
     ScheduledWork redetectWork_;
+    // Last: dropped first, so that no answer reaches the members above once they go.
+    std::unique_ptr<LatestAccessibilityQuery> elementQuery_;
+    std::unique_ptr<LatestAccessibilityQuery> snapQuery_;
+    std::unique_ptr<LatestAccessibilityQuery> textQuery_;
 };

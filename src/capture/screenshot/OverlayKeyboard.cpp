@@ -28,7 +28,6 @@
 #include "platform/SystemSound.h"
 #include "platform/VirtualKeys.h"
 #include "screen/CaptureModeShortcuts.h"
-#include "screen/ElementDetector.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -213,14 +212,15 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
     case VirtualKeys::cKey:
         if (elements_.elementModeActive() && elements_.elementIndex() >= 0 &&
             elements_.elementIndex() < elements_.elementChain().size()) {
-            const auto text = ElementDetector::text(services().accessibilityTree(),
-                                                    elements_.elementChain()[elements_.elementIndex()].ref);
-            if (!text) {
-                services().systemSound().beep();
-                return true;
-            }
-            OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
-            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            // The program is asked off the main thread; the overlay ends when it answers.
+            elements_.readChosenElementText([this](const std::optional<QString>& text) {
+                if (!text) {
+                    services().systemSound().beep();
+                    return;
+                }
+                OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
+                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            });
             return true;
         }
         if (elements_.elementModeActive() || !drawingWithoutDrag || view_.mode() != Mode::annotate ||

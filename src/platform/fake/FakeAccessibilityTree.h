@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/AccessibilityTree.h"
+#include "platform/SerialQueue.h"
 
 #include <QHash>
 #include <QList>
@@ -35,6 +36,11 @@ public:
     int forgetApplicationsCalls = 0;
     QList<qint64> enabledPids;
     std::pair<int, int> enableResult{0, 0};
+    // The points of the hit tests asked, in order.
+    QList<QPointF> hitPoints;
+    // When set, answers the hit tests in place of `hit`, on the thread that asks: a test
+    // may block here to play a program that does not answer.
+    std::function<NodeRef(const QPointF&)> hitAt;
 
     // A node with a frame whose parent is the given one.
     static NodeRef node(std::optional<QRectF> frame, NodeRef parent = nullptr,
@@ -47,9 +53,32 @@ public:
     }
 
     bool isReachable() const override { return reachable; }
+    // Posted tasks run in place, unless the tree was given a thread of its own.
+    void post(std::function<void()> task) override {
+        if (worker_)
+            worker_->async(std::move(task));
+        else
+            task();
+    }
+    void runPostedOnAThread() {
+        worker_ = std::make_unique<SerialQueue>(QStringLiteral("fake.accessibility"));
+    }
+    // Returns once the tasks posted so far have run.
+    void waitForPosted() {
+        if (worker_)
+            worker_->sync([] {});
+    }
     void setCallTimeout(double seconds) override { timeouts.append(seconds); }
-    std::optional<AccessibleElementRef> elementAt(qint64, const QPointF&, int* error) override {
+    std::optional<AccessibleElementRef> elementAt(qint64, const QPointF& point, int* error) override {
         ++elementAtCalls;
+        hitPoints.append(point);
+        if (hitAt) {
+            const NodeRef answer = hitAt(point);
+            timedOut_ = false;
+            if (error)
+                *error = answer ? 0 : hitError;
+            return answer ? std::optional<AccessibleElementRef>(answer) : std::nullopt;
+        }
         timedOut_ = hitHangs;
         if (error)
             *error = hit && !hitHangs ? 0 : hitError;
@@ -112,4 +141,6 @@ private:
         return !timedOut_;
     }
     bool timedOut_ = false;
+    // Last, so that it ends (running what is queued) before the answers it reads go.
+    std::unique_ptr<SerialQueue> worker_;
 };

@@ -3,7 +3,6 @@
 #include "platform/linux/XcbDisplayLayout.h"
 
 #include <QHash>
-#include <QRecursiveMutex>
 #include <QSet>
 #include <atomic>
 #include <memory>
@@ -18,6 +17,7 @@ public:
     ~AtspiAccessibilityTree() override;
 
     bool isReachable() const override;
+    void post(std::function<void()> task) override;
     void keepToolkitOffSilentBus() override;
     void setCallTimeout(double seconds) override;
     std::optional<AccessibleElementRef> elementAt(qint64 pid, const QPointF& point, int* error) override;
@@ -44,9 +44,9 @@ private:
 
     std::shared_ptr<AtspiBus> bus_;
     std::unique_ptr<XcbDisplayLayout> layout_;
-    // libatspi is not thread-safe; every call holds this.
-    QRecursiveMutex callMutex_;
-    // Process → application (a held reference, or null for none), under callMutex_.
+    // libatspi is not thread-safe: every call runs on the bus' one AT-SPI thread, callers
+    // of other threads wait for it. Process → application (a held reference, or null for
+    // none), touched only there.
     QHash<qint64, struct _AtspiAccessible*> applications_;
     // Every application already asked for its process, answered or not (one reference each).
     QSet<struct _AtspiAccessible*> asked_;

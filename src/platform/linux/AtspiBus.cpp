@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiBus.h"
 
+#include "platform/SerialQueue.h"
 #include "platform/SystemLog.h"
 
 #include <QAccessible>
@@ -67,7 +68,8 @@ QString rootWindowAddress() {
 
 AtspiBus::AtspiBus() : AtspiBus(TimeLimits{}) {}
 
-AtspiBus::AtspiBus(TimeLimits limits) : limits_(limits) {}
+AtspiBus::AtspiBus(TimeLimits limits)
+    : limits_(limits), queue_(std::make_shared<SerialQueue>(QStringLiteral("app.tovra.accessibility"))) {}
 
 QString AtspiBus::address(int timeLimitMilliseconds, QString* why) {
     const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");

@@ -4,7 +4,10 @@
 // bus, and waits 25 seconds on a bus that does not answer, so every AT-SPI backend asks
 // this object first. One object is shared by the backends; any thread may ask.
 #include <QString>
+#include <memory>
 #include <mutex>
+
+class SerialQueue;
 
 class AtspiBus {
 public:
@@ -24,6 +27,10 @@ public:
     bool isReachable();
     // libatspi set up on the bus, which answered; false when it cannot be used.
     bool start();
+    // The one thread libatspi is used on: it is not thread-safe, and a question to another
+    // program may wait there for the whole messaging timeout.
+    SerialQueue& queue() { return *queue_; }
+    std::weak_ptr<SerialQueue> sharedQueue() const { return queue_; }
 
     // Where libatspi connects: AT_SPI_BUS_ADDRESS, else the X root window's AT_SPI_BUS,
     // else what the session bus' org.a11y.Bus answers; empty when nothing names a bus.
@@ -47,6 +54,7 @@ private:
     QString silentToolkitBus();
 
     TimeLimits limits_;
+    std::shared_ptr<SerialQueue> queue_;
     std::once_flag asked_;
     std::once_flag started_;
     bool reachable_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/SecureInputFocus.h"
 
+#include <QtGlobal>
+#include <atomic>
 #include <memory>
 
 class AtspiBus;
@@ -24,8 +26,12 @@ private:
     static void onFocus(AtspiEvent* event, void* self);
 
     std::shared_ptr<AtspiBus> bus_;
-    int followers_ = 0;
-    bool following_ = false;
-    bool passwordFocused_ = false;
+    // The count of holders, read by the AT-SPI thread's tasks.
+    std::atomic<int> followers_{0};
+    // Written on the AT-SPI thread and by focus events on any thread, read on the GUI thread.
+    std::atomic<bool> following_{false};
+    std::atomic<bool> passwordFocused_{false};
+    std::atomic<quint64> focusGeneration_{0};
+    // Touched only on the AT-SPI thread.
     AtspiEventListener* listener_ = nullptr;
 };
