@@ -25,6 +25,14 @@ public:
     // The localization key that explains why no engine can be used.
     virtual QString unavailableReasonKey() = 0;
     virtual QString targetLanguage() = 0;
+    // The target for a text in `source` through the engine when the caller names none:
+    // a default the engine cannot reach from the source gives way to one it can.
+    virtual QString targetLanguageFor(const TranslationProviderConfiguration& configuration,
+                                      const std::optional<QString>& source) {
+        (void)configuration;
+        (void)source;
+        return targetLanguage();
+    }
     virtual std::optional<QString> secondaryLanguage() = 0;
     virtual bool historyEnabled() = 0;
     // Hands the entry to the history store, which files it in the background.

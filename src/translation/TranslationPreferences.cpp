@@ -154,6 +154,19 @@ QString TranslationPreferences::targetLanguage() const {
                                                                           : QStringLiteral("en"));
 }
 
+QString TranslationPreferences::targetLanguageFor(
+    const std::optional<QString>& source,
+    const std::function<TranslationTargetReach(const QString& target)>& reach) const {
+    const QString target = targetLanguage();
+    // A target the user chose is kept even where the engine cannot go: the failure says so.
+    const bool chosen = !services_.defaults.stringForKey(targetLanguageKey).value_or(QString()).isEmpty();
+    if (chosen || !reach || !source || TranslationLanguagePolicy::isSameLanguage(target, *source) ||
+        reach(target) != TranslationTargetReach::never)
+        return target;
+    const QStringList suggested = suggestedTargets(*source, 1, reach);
+    return suggested.isEmpty() ? target : suggested.first();
+}
+
 void TranslationPreferences::setTargetLanguage(const QString& code) {
     services_.defaults.setString(targetLanguageKey, TranslationLanguagePolicy::normalized(code));
     post();

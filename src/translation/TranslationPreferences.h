@@ -65,6 +65,12 @@ public:
     std::optional<TranslationProviderConfiguration> provider(const QString& id);
 
     QString targetLanguage() const;
+    // The target for a text in `source` that names none: the stored target; else the
+    // default from the system's languages when the engine reaches it from the source,
+    // otherwise the first target the suggestions offer (the default when they offer none).
+    QString
+    targetLanguageFor(const std::optional<QString>& source,
+                      const std::function<TranslationTargetReach(const QString& target)>& reach) const;
     void setTargetLanguage(const QString& code);
     std::optional<QString> secondaryLanguage() const;
     void setSecondaryLanguage(const std::optional<QString>& code);

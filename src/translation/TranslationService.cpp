@@ -119,7 +119,8 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
     } else if (sessionTargetOverride_) {
         pair = resolveExplicitTarget(detected, *sessionTargetOverride_);
     } else {
-        pair = resolve(detected, environment.targetLanguage(), environment.secondaryLanguage());
+        pair = resolve(detected, environment.targetLanguageFor(*configuration, detected),
+                       environment.secondaryLanguage());
         if (isIdentity(detected, pair.target)) {
             TranslationDiagnostics::stage(
                 run, QStringLiteral("identity"),

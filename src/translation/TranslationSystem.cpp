@@ -34,6 +34,12 @@ public:
     }
     QString unavailableReasonKey() override { return availability_.unavailableReasonKey(); }
     QString targetLanguage() override { return preferences_.targetLanguage(); }
+    QString targetLanguageFor(const TranslationProviderConfiguration& configuration,
+                              const std::optional<QString>& source) override {
+        return preferences_.targetLanguageFor(source, [&](const QString& target) {
+            return availability_.reach(configuration, source.value_or(QString()), target);
+        });
+    }
     std::optional<QString> secondaryLanguage() override { return preferences_.secondaryLanguage(); }
     bool historyEnabled() override { return preferences_.historyEnabled(); }
     void recordHistory(const TranslationHistoryEntry& entry) override { history_.record(entry); }

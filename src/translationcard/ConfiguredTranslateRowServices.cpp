@@ -29,6 +29,13 @@ QString ConfiguredTranslateRowServices::targetLanguage() {
     return preferences_.targetLanguage();
 }
 
+QStringList ConfiguredTranslateRowServices::suggestedTargets(const TranslationProviderConfiguration& engine,
+                                                             const QString& detected, int limit) {
+    return preferences_.suggestedTargets(detected, limit, [&](const QString& target) {
+        return availability_.reach(engine, detected, target);
+    });
+}
+
 void ConfiguredTranslateRowServices::makeDefaultTarget(const QString& code) {
     preferences_.makeDefaultTarget(code);
 }

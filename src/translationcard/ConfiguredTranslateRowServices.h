@@ -18,6 +18,8 @@ public:
     QString unavailableReasonKey() override;
     QStringList offeredLanguages() override;
     QString targetLanguage() override;
+    QStringList suggestedTargets(const TranslationProviderConfiguration& engine, const QString& detected,
+                                 int limit) override;
     void makeDefaultTarget(const QString& code) override;
     QWidget* dictionaryView(const DictionaryEntry& entry, const std::optional<QString>& detectedLanguage,
                             int maximumWidth, QWidget* parent) override;

@@ -26,6 +26,14 @@ public:
     QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable.needsOS15"); }
     QStringList offeredLanguages() override { return defaultOfferedLanguages(); }
     QString targetLanguage() override { return defaultTarget; }
+    // The engine reaches these targets from any language.
+    QStringList reachable = {QStringLiteral("es"), QStringLiteral("fr")};
+    QStringList suggestedTargets(const TranslationProviderConfiguration&, const QString& detected,
+                                 int limit) override {
+        QStringList codes = reachable;
+        codes.removeAll(detected);
+        return codes.mid(0, limit);
+    }
     void makeDefaultTarget(const QString& code) override { madeDefault.append(code); }
     QWidget* dictionaryView(const DictionaryEntry& entry, const std::optional<QString>&, int width,
                             QWidget* parent) override {
@@ -72,7 +80,8 @@ public:
         pending.append(std::move(done));
     }
     TranslationEnvironment& environment() override { return translationEnvironment; }
-    void setSessionTargetOverride(const QString&) override {}
+    void setSessionTargetOverride(const QString& target) override { targetOverrides.append(target); }
+    QStringList targetOverrides;
 };
 
 inline AnnotationElement translatedElement(const QString& target = QStringLiteral("de")) {

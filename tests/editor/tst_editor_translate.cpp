@@ -185,16 +185,17 @@ private slots:
     }
 
     void failures_data() {
-        QTest::addColumn<bool>("packMissing");
         QTest::addColumn<State>("state");
-        QTest::newRow("pack missing") << true << State::needsLanguagePack;
-        QTest::newRow("network") << false << State::failed;
+        QTest::newRow("pack missing") << State::needsLanguagePack;
+        QTest::newRow("target undecided") << State::needsTarget;
+        QTest::newRow("network") << State::failed;
     }
     void failures() {
-        QFETCH(bool, packMissing);
         QFETCH(State, state);
-        const auto error = packMissing
+        const auto error = state == State::needsLanguagePack
                                ? TranslationError::languagePackMissing(std::nullopt, QStringLiteral("en"))
+                           : state == State::needsTarget
+                               ? TranslationError::targetUndecided(QStringLiteral("en"))
                                : TranslationError::network(QStringLiteral("offline"));
         TranslateFixture f;
         auto& c = f.editor({translated("x", "kept")});
@@ -207,6 +208,10 @@ private slots:
             // Without an installer the download fails.
             c.translation().downloadLanguagePackAndRetry();
             QCOMPARE(c.translation().translateState().state, State::failed);
+        } else if (state == State::needsTarget) {
+            // The text's language, for the row to ask which other one to translate into.
+            QCOMPARE(c.translation().translateState().source, std::optional<QString>(QStringLiteral("en")));
+            QVERIFY(c.translation().translateState().message.isEmpty());
         } else {
             QVERIFY(!c.translation().translateState().message.isEmpty());
         }

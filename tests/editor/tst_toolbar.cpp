@@ -1,11 +1,13 @@
 // The annotation toolbar over a real editor controller: which controls show for each
 // tool and mode, what they say, and what they do to the editor.
 #include "ToolbarTestSupport.h"
+#include "core/translation/TranslationError.h"
 #include "editor/toolbar/ColorSwatch.h"
 #include "editor/toolbar/ToolbarRow.h"
 #include "editor/toolbar/ToolbarSlider.h"
 #include "editor/toolbar/ToolbarTexts.h"
 #include "shared/hotkeys/GlobalHotKey.h"
+#include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
 #include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/BarButton.h"
@@ -13,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -110,6 +113,7 @@ private slots:
     void swatchClicksAndPanel();
     void ocrRow();
     void translateRow();
+    void translateRowAsksForATarget();
     void menus();
     void finishingKeys();
 };
@@ -730,6 +734,40 @@ void TestToolbar::translateRow() {
     // Redo starts the translation again.
     click(t.redoButton());
     QCOMPARE(f.held->pending.size(), 2);
+}
+
+// A text already in the target with no other target set: the row asks in a whole
+// sentence, beside the languages the engine reaches; choosing one translates into it.
+void TestToolbar::translateRowAsksForATarget() {
+    ToolbarFixture f;
+    auto& t = f.makeToolbar({}, true, [](AnnotationEditorController& c) { c.supportsTranslation = true; });
+    auto& c = *f.controller;
+    c.toggleTranslate();
+    QCOMPARE(f.held->pending.size(), 1);
+    f.held->pending[0](AsyncResult<EditorTranslationPipeline::Output>::failure(
+        TranslationError::targetUndecided(QStringLiteral("en"))));
+    QCOMPARE(c.translation().translateState().state,
+             AnnotationEditorController::TranslateState::Case::needsTarget);
+    const QString question =
+        L(QStringLiteral("translate.error.targetUndecided"), LanguageDisplayName::of("en"));
+    QCOMPARE(t.translateStatusLabel()->text(), question);
+    QVERIFY(t.translateStatusLabel()->width() >=
+            t.translateStatusLabel()->fontMetrics().horizontalAdvance(question));
+    QVERIFY(t.targetChoices());
+    const auto buttons = t.targetChoices()->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[0]->text(), LanguageDisplayName::of("es"));
+    QCOMPARE(buttons[1]->text(), LanguageDisplayName::of("fr"));
+    QVERIFY(t.rowItems(Line::translate).contains(t.targetChoices()));
+
+    buttons[0]->click();
+    QCOMPARE(f.held->targetOverrides, QStringList{QStringLiteral("es")});
+    QCOMPARE(f.held->pending.size(), 2);
+    QCOMPARE(c.translation().translateState().state,
+             AnnotationEditorController::TranslateState::Case::running);
+    QVERIFY(!t.targetChoices());
+    QVERIFY(!t.rowItems(Line::translate).contains(nullptr));
+    QCOMPARE(describe(t.rowItems(Line::translate)), QStringLiteral("QLabel arrow.clockwise cpu globe"));
 }
 
 void TestToolbar::menus() {

@@ -229,6 +229,38 @@ private slots:
                                                           {"apertium-eng-spa"}, reason));
     }
 
+    // The mode written names the files exactly as they were checked inside the pair's
+    // folder: cleaned, so that no reader of the mode sees another path.
+    void theWrittenModeHoldsTheCheckedPaths_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("written");
+        const QString pair = "/home/user/Brenza/apertium/apertium-eng-spa";
+        QTest::newRow("doubled slash before the system folder")
+            << "lt-proc '//usr/share/apertium/apertium-eng-spa/eng-spa.automorf.bin'"
+            << "lt-proc '" + pair + "/eng-spa.automorf.bin'";
+        QTest::newRow("doubled slash after the system folder")
+            << "lt-proc '/usr/share/apertium//apertium-eng-spa/eng-spa.automorf.bin'"
+            << "lt-proc '" + pair + "/eng-spa.automorf.bin'";
+        QTest::newRow("dot segment and trailing slash")
+            << "lt-proc $1 /usr/share/apertium/apertium-eng-spa/./eng-spa.autogen.bin/ | apertium-tagger -g "
+               "$2 "
+               "'/usr/share/apertium/apertium-eng-spa/eng-spa.prob'"
+            << "lt-proc $1 '" + pair + "/eng-spa.autogen.bin' | apertium-tagger -g $2 '" + pair +
+                   "/eng-spa.prob'";
+        QTest::newRow("quote in a file name")
+            << "lt-proc \"/usr/share/apertium/apertium-eng-spa//o'neil.bin\""
+            << "lt-proc '" + pair + "/o'\"'\"'neil.bin'";
+    }
+    void theWrittenModeHoldsTheCheckedPaths() {
+        QFETCH(QString, mode);
+        QFETCH(QString, written);
+        QString reason;
+        const auto accepted = AptTranslationPackInstaller::acceptedMode(mode, "/home/user/Brenza/apertium",
+                                                                        {"apertium-eng-spa"}, reason);
+        QVERIFY2(accepted, qPrintable(reason));
+        QCOMPARE(*accepted, written);
+    }
+
     // An install killed half-way leaves a staging folder and perhaps a pair folder without
     // modes: no pair counts as installed, and the next install clears the staging.
     void aKilledInstallLeavesNoPairAndIsClearedNextTime() {

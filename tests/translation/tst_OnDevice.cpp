@@ -363,6 +363,32 @@ private slots:
                  QString::fromUtf8("a \\[b\\] \\^c\\$ d\\/e \\@f \\<g\\> \\{h\\} \\\\i \u00e9").toUtf8());
         QCOMPARE(ApertiumPipeline::unescaped(stream), text);
     }
+
+    // Apertium keeps the blank before a word its transfer drops: each line of the
+    // translation starts as its source line does.
+    void translatedLinesStartAsTheirSources_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dropped word on the last line") << "It is late.\nWe will meet at the canal at nine."
+                                                       << " Es tarde.\n Cumpliremos en el canal en nueve."
+                                                       << "Es tarde.\nCumpliremos en el canal en nueve.";
+        QTest::newRow("indents kept") << "  We will go.\n\tThe cat."
+                                      << "   Iremos.\n\tEl gato."
+                                      << "  Iremos.\n\tEl gato.";
+        QTest::newRow("blank line and inner blanks") << "Hi.\n\nWe  go."
+                                                     << "Hola.\n\n Vamos  ."
+                                                     << "Hola.\n\nVamos  .";
+        QTest::newRow("lines that no longer pair up") << "a\nb"
+                                                      << " x"
+                                                      << " x";
+    }
+    void translatedLinesStartAsTheirSources() {
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QFETCH(QString, expected);
+        QCOMPARE(ApertiumPipeline::withSourceIndents(source, translation), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationOnDevice)

@@ -358,6 +358,39 @@ private slots:
         QCOMPARE(f.preferences.suggestedTargets("en", 4, reach), expected);
         QVERIFY(!asked.contains("en"));
     }
+
+    // The target of a text that names none: the system's language while the engine
+    // reaches it from the text's language, else the first suggestion; a stored target,
+    // the text's own language (the secondary then decides) or no suggestion keeps it.
+    void targetForATextTheEngineReaches_data() {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<std::optional<QString>>("source");
+        QTest::addColumn<QStringList>("reachable");
+        QTest::addColumn<QString>("expected");
+        const QVariantMap none;
+        const std::optional<QString> english = QStringLiteral("en");
+        QTest::newRow("system language reached") << none << english << QStringList{"de", "es"} << "de";
+        QTest::newRow("system language out of reach") << none << english << QStringList{"es"} << "es";
+        QTest::newRow("nothing reachable") << none << english << QStringList{} << "de";
+        QTest::newRow("language undetermined")
+            << none << std::optional<QString>() << QStringList{"es"} << "de";
+        QTest::newRow("text in the system language")
+            << none << std::optional<QString>("de") << QStringList{"es"} << "de";
+        QTest::newRow("chosen by the user") << QVariantMap{{TranslationPreferences::targetLanguageKey, "de"}}
+                                            << english << QStringList{"es"} << "de";
+    }
+    void targetForATextTheEngineReaches() {
+        QFETCH(QVariantMap, stored);
+        QFETCH(std::optional<QString>, source);
+        QFETCH(QStringList, reachable);
+        QFETCH(QString, expected);
+        Fixture f(stored, {"de-DE"});
+        const auto reach = [&](const QString& target) {
+            return reachable.contains(target) ? TranslationTargetReach::now : TranslationTargetReach::never;
+        };
+        QCOMPARE(f.preferences.targetLanguageFor(source, reach), expected);
+        QCOMPARE(f.preferences.targetLanguage(), QStringLiteral("de"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationPreferences)

@@ -222,6 +222,14 @@ void EditorTranslateSession::translateNow() {
                              error->target());
                     return;
                 }
+                if (error && error->errorCase() == TranslationError::Case::targetUndecided) {
+                    auto state = stateOf(State::Case::needsTarget);
+                    state.source = error->detected();
+                    self->setTranslateState(state);
+                    run->end(QStringLiteral("already ") + error->detected() +
+                             QStringLiteral(", no secondary — asking for a target"));
+                    return;
+                }
                 self->setTranslateState(failedState(
                     TranslationErrorPresenter::message(result.error(), self->pipeline_->environment())));
                 QString description = QStringLiteral("unknown error");

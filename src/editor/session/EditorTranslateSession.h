@@ -36,7 +36,9 @@ public:
         friend bool operator==(const OCRState&, const OCRState&) = default;
     };
     struct TranslateState {
-        enum class Case { idle, running, ready, needsLanguagePack, failed };
+        // needsTarget: the text is already in the target and no other is set; `source`
+        // holds its language.
+        enum class Case { idle, running, ready, needsLanguagePack, needsTarget, failed };
         Case state = Case::idle;
         int count = 0;
         int overflow = 0;

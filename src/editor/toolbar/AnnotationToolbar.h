@@ -143,6 +143,8 @@ public:
     BarButton* ocrCopyButton() const { return ocrCopyButton_; }
     QLabel* translateStatusLabel() const { return translateStatus_; }
     QWidget* dictionaryView() const { return dictionaryView_; }
+    // The target languages offered while the text is already in the target; none otherwise.
+    QWidget* targetChoices() const { return targetChoices_; }
     BarButton* redoButton() const { return redoButton_; }
     BarButton* copyTranslationsButton() const { return copyTranslationsButton_; }
     BarMenuButton* engineMenuButton() const { return engineMenu_; }
@@ -251,6 +253,7 @@ private:
     QLabel* translateStatus_ = nullptr;
     QWidget* dictionaryView_ = nullptr;
     std::optional<DictionaryEntry> shownEntry_;
+    QWidget* targetChoices_ = nullptr;
     BarButton* redoButton_ = nullptr;
     BarButton* copyTranslationsButton_ = nullptr;
     BarMenuButton* engineMenu_ = nullptr;

@@ -12,9 +12,11 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/UiStyle.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 using Line = AnnotationToolbar::SecondLine;
 using TranslateCase = AnnotationEditorController::TranslateState::Case;
@@ -24,7 +26,8 @@ namespace {
 const QColor feedbackGreen(0x34, 0xC7, 0x59);
 const QColor failureRed(0xFF, 0x3B, 0x30);
 
-// A one-line status text, at most `maximumWidth` wide, cut in the middle when longer.
+// A one-line status text, at most `maximumWidth` wide, cut in the middle when longer;
+// a status shown whole (a question the row's choices answer) takes the width it needs.
 class StatusLabel final : public QLabel {
 public:
     StatusLabel(int maximumWidth, QWidget* parent) : QLabel(parent), maximumWidth_(maximumWidth) {
@@ -32,10 +35,11 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    void setStatus(const QString& status, const QColor& color) {
-        if (status == text() && color == color_)
+    void setStatus(const QString& status, const QColor& color, bool whole = false) {
+        if (status == text() && color == color_ && whole == whole_)
             return;
         color_ = color;
+        whole_ = whole;
         setText(status);
         updateGeometry();
         update();
@@ -43,7 +47,7 @@ public:
 
     QSize sizeHint() const override {
         const int width = fontMetrics().horizontalAdvance(text()) + 1;
-        return {std::min(width, maximumWidth_), fontMetrics().height()};
+        return {whole_ ? width : std::min(width, maximumWidth_), fontMetrics().height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -59,6 +63,34 @@ protected:
 private:
     int maximumWidth_;
     QColor color_;
+    bool whole_ = false;
+};
+
+// The targets offered for a text already in the target language, one small button
+// each, titled with the language's name.
+class TargetChoices final : public QWidget {
+public:
+    TargetChoices(const QStringList& codes, const std::function<void(const QString&)>& choose,
+                  QWidget* parent)
+        : QWidget(parent), codes_(codes) {
+        setObjectName(QStringLiteral("targetChoices"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        for (const QString& code : codes) {
+            auto* button = new QPushButton(LanguageDisplayName::of(code), this);
+            button->setObjectName(QStringLiteral("target-") + code);
+            button->setFont(UiStyle::systemFont(11));
+            button->setFocusPolicy(Qt::NoFocus);
+            connect(button, &QPushButton::clicked, this, [choose, code] { choose(code); });
+            row->addWidget(button);
+        }
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    const QStringList& codes() const { return codes_; }
+
+private:
+    QStringList codes_;
 };
 
 BarButtonOptions plainButton(const QString& symbol, const QString& caption, std::function<void()> action) {
@@ -217,9 +249,31 @@ void AnnotationToolbar::refreshTranslateRow() {
     }
     const bool failed =
         state.state == TranslateCase::needsLanguagePack || state.state == TranslateCase::failed;
+    const bool needsTarget = state.state == TranslateCase::needsTarget;
     static_cast<StatusLabel*>(translateStatus_)
-        ->setStatus(translateStatusText(), failed ? failureRed : UiStyle::secondaryLabelColor(this));
+        ->setStatus(translateStatusText(), failed ? failureRed : UiStyle::secondaryLabelColor(this),
+                    needsTarget);
     translateStatus_->setVisible(!showsEntry);
+
+    // A text already in the target: the languages the engine reaches, to choose one.
+    QStringList codes;
+    if (needsTarget) {
+        const QString engineID = controller_.translateProviderID();
+        for (const auto& configuration : translation_->providers())
+            if (configuration.id == engineID)
+                codes = translation_->suggestedTargets(configuration, state.source.value_or(QString()), 4);
+    }
+    auto* shownChoices = static_cast<TargetChoices*>(targetChoices_);
+    if (!shownChoices || shownChoices->codes() != codes) {
+        delete targetChoices_;
+        targetChoices_ = nullptr;
+        if (!codes.isEmpty()) {
+            targetChoices_ = new TargetChoices(
+                codes, [this](const QString& code) { controller_.translation().retranslate(code); }, row);
+            row->insertItem(row->indexOf(translateStatus_) + 1, targetChoices_);
+            targetChoices_->show();
+        }
+    }
 
     auto redo = plainButton(QStringLiteral("arrow.clockwise"), L(QStringLiteral("annotation.translate.redo")),
                             [this] { controller_.translation().translateNow(); });

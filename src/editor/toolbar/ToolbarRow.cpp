@@ -1,5 +1,6 @@
 #include "editor/toolbar/ToolbarRow.h"
 
+#include <QChildEvent>
 #include <cmath>
 
 ToolbarRow::ToolbarRow(double spacing, double height, QWidget* parent)
@@ -15,6 +16,13 @@ void ToolbarRow::insertItem(int index, QWidget* item, double leadingAdjust) {
     if (item->parentWidget() != this)
         item->setParent(this);
     items_.insert(std::clamp(index, 0, int(items_.size())), Item{item, leadingAdjust});
+}
+
+void ToolbarRow::childEvent(QChildEvent* event) {
+    // An item deleted or moved elsewhere by its owner leaves the row.
+    if (event->removed())
+        items_.removeIf([child = event->child()](const Item& item) { return item.widget == child; });
+    QWidget::childEvent(event);
 }
 
 int ToolbarRow::indexOf(QWidget* item) const {

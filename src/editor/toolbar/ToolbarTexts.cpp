@@ -79,6 +79,9 @@ QString translateStatusText(const AnnotationEditorController::TranslateState& st
         return L(QStringLiteral("translate.error.packMissing"), source,
                  LanguageDisplayName::of(state.target));
     }
+    case Case::needsTarget:
+        return L(QStringLiteral("translate.error.targetUndecided"),
+                 LanguageDisplayName::of(state.source.value_or(QString())));
     case Case::failed:
         return state.message;
     }

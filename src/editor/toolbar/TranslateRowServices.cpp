@@ -26,6 +26,9 @@ public:
     QString unavailableReasonKey() override { return QStringLiteral("translate.unavailable.needsOS15"); }
     QStringList offeredLanguages() override { return defaultOfferedLanguages(); }
     QString targetLanguage() override { return QStringLiteral("en"); }
+    QStringList suggestedTargets(const TranslationProviderConfiguration&, const QString&, int) override {
+        return {};
+    }
     void makeDefaultTarget(const QString&) override {}
 
     // Headword and the first senses, without a speaker.

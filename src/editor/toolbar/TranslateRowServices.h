@@ -28,6 +28,10 @@ public:
     virtual QStringList offeredLanguages() = 0;
     // The default target language.
     virtual QString targetLanguage() = 0;
+    // Up to `limit` targets for a text in `detected` through the engine: those it
+    // translates into now first, then those it reaches once their pair is installed.
+    virtual QStringList suggestedTargets(const TranslationProviderConfiguration& engine,
+                                         const QString& detected, int limit) = 0;
     // Makes the code the default target language.
     virtual void makeDefaultTarget(const QString& code) = 0;
     // The compact view of a dictionary entry, at most `maximumWidth` points wide.

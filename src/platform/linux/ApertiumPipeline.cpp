@@ -125,6 +125,24 @@ QString ApertiumPipeline::unescaped(const QByteArray& stream) {
     return result;
 }
 
+QString ApertiumPipeline::withSourceIndents(const QString& source, const QString& translation) {
+    auto indentOf = [](const QString& line) {
+        qsizetype end = 0;
+        while (end < line.size() && (line[end] == u' ' || line[end] == u'\t'))
+            ++end;
+        return end;
+    };
+    const QStringList sourceLines = source.split(u'\n');
+    QStringList lines = translation.split(u'\n');
+    // Apertium passes line breaks through as they are; lines that no longer pair up
+    // are left alone.
+    if (lines.size() != sourceLines.size())
+        return translation;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i] = sourceLines[i].left(indentOf(sourceLines[i])) + lines[i].mid(indentOf(lines[i]));
+    return lines.join(u'\n');
+}
+
 ApertiumPipeline::ApertiumPipeline(QList<Command> commands, QObject* parent)
     : QObject(parent), commands_(std::move(commands)) {}
 

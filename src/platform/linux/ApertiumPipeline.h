@@ -30,6 +30,10 @@ public:
     // The text as Apertium's stream format needs it, and back.
     static QByteArray escaped(const QString& text);
     static QString unescaped(const QByteArray& stream);
+    // The translation with each line begun as its source line is: Apertium keeps the
+    // blank before a word its transfer drops ("We will meet" gives " Cumpliremos"), so a
+    // line may start with blanks its source line lacks.
+    static QString withSourceIndents(const QString& source, const QString& translation);
 
     explicit ApertiumPipeline(QList<Command> commands, QObject* parent = nullptr);
     ~ApertiumPipeline() override;

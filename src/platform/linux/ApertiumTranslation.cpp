@@ -63,7 +63,9 @@ private:
                 done(OnDeviceTranslationError(OnDeviceTranslationError::Kind::other, failure));
                 return;
             }
-            batch->responses.append({request.clientIdentifier, request.sourceText, *text, source_, target_});
+            batch->responses.append({request.clientIdentifier, request.sourceText,
+                                     ApertiumPipeline::withSourceIndents(request.sourceText, *text), source_,
+                                     target_});
             next(batch);
         });
     }

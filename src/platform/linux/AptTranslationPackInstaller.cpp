@@ -82,6 +82,44 @@ bool isInside(const QString& path, const QString& folder) {
     return clean.startsWith(QDir::cleanPath(folder) + u'/');
 }
 
+// A word of the pipeline text in single quotes, a quote inside it closed and reopened.
+QString singleQuoted(QString word) {
+    word.replace(u'\'', QStringLiteral("'\"'\"'"));
+    return u'\'' + word + u'\'';
+}
+
+// The pipeline text with every word that names a path written as the cleaned path, in
+// single quotes; the other words and the separators stay as they are. The text is one
+// that parses as a pipeline.
+QString withCleanPaths(const QString& text) {
+    QString result;
+    QString raw;
+    QString value;
+    auto endWord = [&] {
+        result += value.contains(u'/') ? singleQuoted(QDir::cleanPath(value)) : raw;
+        raw.clear();
+        value.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = text.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? text.size() - 1 : close;
+            raw += text.mid(i, end - i + 1);
+            value += text.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == u'|' || c.isSpace()) {
+            endWord();
+            result += c;
+        } else {
+            raw += c;
+            value += c;
+        }
+    }
+    endWord();
+    return result;
+}
+
 void removeStaleStaging(const QString& userFolder) {
     const QDir folder(userFolder);
     for (const QString& name : folder.entryList({QStringLiteral(".staging-*")}, QDir::Dirs | QDir::Hidden))
@@ -164,7 +202,7 @@ std::optional<QString> AptTranslationPackInstaller::acceptedMode(const QString& 
     }
     QString text = modeText;
     text.replace(QString::fromLatin1(systemFolder) + u'/', userFolder + u'/');
-    const auto commands = ApertiumPipeline::parseCommands(text);
+    auto commands = ApertiumPipeline::parseCommands(text);
     if (!commands || commands->isEmpty()) {
         reason = QStringLiteral("it is not a plain pipeline");
         return std::nullopt;
@@ -187,7 +225,17 @@ std::optional<QString> AptTranslationPackInstaller::acceptedMode(const QString& 
             }
         }
     }
-    return text;
+    // The mode written holds the paths as they were checked: cleaned.
+    for (auto& command : *commands)
+        for (QString& argument : command.arguments)
+            if (argument.contains(u'/'))
+                argument = QDir::cleanPath(argument);
+    const QString written = withCleanPaths(text);
+    if (ApertiumPipeline::parseCommands(written) != commands) {
+        reason = QStringLiteral("its paths cannot be written plainly");
+        return std::nullopt;
+    }
+    return written;
 }
 
 namespace {

@@ -45,8 +45,9 @@ public:
     // The whole install, on the calling thread.
     std::optional<Failure> installNow(const QString& source, const QString& target);
 
-    // The mode's pipeline pointed at the user's folder; none when it cannot be, or when a
-    // stage names a tool not on PATH or a file outside the pair's folder.
+    // The mode's pipeline pointed at the user's folder, each file named by the cleaned path
+    // that was checked; none when it cannot be, or when a stage names a tool not on PATH or
+    // a file outside the pair's folder.
     static std::optional<QString> acceptedMode(const QString& modeText, const QString& userFolder,
                                                const QStringList& pairFolders, QString& reason);
 

@@ -46,12 +46,17 @@ class TestTranslationCardDesktop : public QObject {
     std::unique_ptr<DesktopSession> session;
     QRect page;
 
+    // An empty target or secondary is left unset, for the program to choose.
     void startProgram(const QString& target = QStringLiteral("es"),
-                      const QString& secondary = QStringLiteral("en")) {
+                      const QString& secondary = QStringLiteral("en"),
+                      const QMap<QString, QString>& environment = {}) {
         DesktopSession::Options options;
-        options.defaults.insert(QStringLiteral("translation.targetLanguage"), target);
-        options.defaults.insert(QStringLiteral("translation.secondaryLanguage"), secondary);
+        if (!target.isEmpty())
+            options.defaults.insert(QStringLiteral("translation.targetLanguage"), target);
+        if (!secondary.isEmpty())
+            options.defaults.insert(QStringLiteral("translation.secondaryLanguage"), secondary);
         options.defaults.insert(QStringLiteral("translateRegionHotkeyEnabled"), true);
+        options.programEnvironment.insert(environment);
         session = std::make_unique<DesktopSession>(options);
         QVERIFY2(session->isReady(), qPrintable(session->error()));
         QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
@@ -229,6 +234,26 @@ private slots:
                  qPrintable(history().constFirst().value("translation").toString()));
         QTRY_VERIFY_WITH_TIMEOUT(
             readCard(*card(opened.id), QStringLiteral("chosen")).contains(QStringLiteral("mesa")), 20000);
+    }
+
+    // On a German system with no target chosen, English text goes into a language the
+    // on-device engine reaches from English (Spanish, the pair installed here), not into
+    // German, which it cannot.
+    void germanSystemTranslatesIntoAReachableLanguage() {
+        STEP(startProgram(QString(), QString(),
+                          {{QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8")},
+                           {QStringLiteral("LANGUAGE"), QStringLiteral("de_DE:de")}}));
+        STEP(translateText(Road::hotkey));
+        const DesktopSession::ManagedWindow opened = newCard({});
+        QVERIFY(opened.id);
+        QTRY_COMPARE_WITH_TIMEOUT(history().size(), qsizetype(1), 90000);
+        const QJsonObject stored = history().constFirst();
+        QCOMPARE(stored.value("targetLanguage").toString(), QStringLiteral("es"));
+        QVERIFY2(stored.value("translation").toString().contains(QStringLiteral("mesa")),
+                 qPrintable(stored.value("translation").toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readCard(*card(opened.id), QStringLiteral("german-system")).contains(QStringLiteral("mesa")),
+            20000);
     }
 
     // The source editor has the caret: a new text and Return translate it; Escape closes.

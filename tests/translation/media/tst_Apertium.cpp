@@ -116,6 +116,24 @@ private slots:
         QCOMPARE(host.generation(), generation);
     }
 
+    // A dropped subject pronoun leaves Apertium's blank before the verb; no line of the
+    // translation starts with a blank its source line lacks.
+    void linesStartAsTheirSourceLinesDo() {
+        TranslationService service(**environment);
+        const QString source = "It is late.\nWe will meet at the canal at nine.\n  We will go.";
+        const auto result = run(service, {{"0", source}});
+        QVERIFY(result);
+        QVERIFY2(result->hasValue(), qPrintable(describeError(result->error())));
+        const QString translation = result->value().results.value(0).targetText;
+        const QStringList lines = translation.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[1].contains("nueve"), qPrintable(translation));
+        const QStringList indents{"", "", "  "};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith(indents[i]) && !lines[i].at(indents[i].size()).isSpace(),
+                     qPrintable(translation));
+    }
+
     void pairsWithoutPackages() {
         using Status = OnDeviceTranslationPacks::Status;
         QCOMPARE(OnDeviceTranslationPacks::status("en", "es"), Status::installed);
