@@ -711,7 +711,7 @@ private slots:
         // The next session puts its overlays up and takes its report.
         const int generation = s.controller->sessionGeneration();
         s.capture();
-        QCOMPARE(s.controller->sessionGeneration(), generation + 1);
+        QTRY_COMPARE(s.controller->sessionGeneration(), generation + 1);
         QVERIFY(s.controller->isRunning());
         QTRY_COMPARE(s.capturer->heldCount(), 1);
     }

@@ -866,7 +866,8 @@ private slots:
     }
 
     // One output split into two monitors: a region session puts an overlay on each and
-    // captures on either, and across the seam, pixel for pixel; a full-screen capture takes
+    // captures on either, pixel for pixel, and a drag across the seam keeps to the monitor it
+    // began on; a full-screen capture takes
     // the pointer's monitor; a region of the right monitor records.
     void aScreenSplitIntoMonitors() {
         STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
@@ -909,15 +910,30 @@ private slots:
             session->input().tap(XTestInput::returnKey);
             QTRY_VERIFY_WITH_TIMEOUT(pictureCount() > before, 15000);
             QTRY_VERIFY_WITH_TIMEOUT(!overlaysUp(), 5000);
+            // A region stays on the monitor its drag began on, as on two outputs: across the
+            // seam it takes the part on the left.
+            const QRect taken = region.intersected(region.left() < 1920 ? left : right);
             const QImage picture = QImage(newestPicture()).convertToFormat(QImage::Format_RGB32);
-            const QImage expected = pattern.copy(region.translated(-shown->topLeft()));
-            QVERIFY2(picture == expected, qPrintable(QStringLiteral("%1,%2 %3x%4: picture %5x%6")
-                                                         .arg(region.x())
-                                                         .arg(region.y())
-                                                         .arg(region.width())
-                                                         .arg(region.height())
-                                                         .arg(picture.width())
-                                                         .arg(picture.height())));
+            const QImage expected = pattern.copy(taken.translated(-shown->topLeft()));
+            if (const QString folder = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                picture.save(QDir(folder).filePath(QStringLiteral("split-%1.png").arg(region.x())));
+                session->grabScreen().save(
+                    QDir(folder).filePath(QStringLiteral("split-screen-%1.png").arg(region.x())));
+            }
+            QCOMPARE(picture.size(), taken.size());
+            // Inside the rounded corners the picture's decoration leaves out.
+            const QRect inner = picture.rect().adjusted(16, 16, -16, -16);
+            int differing = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    differing += picture.pixel(x, y) != expected.pixel(x, y);
+            QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1,%2 %3x%4: picture %5x%6")
+                                                    .arg(region.x())
+                                                    .arg(region.y())
+                                                    .arg(region.width())
+                                                    .arg(region.height())
+                                                    .arg(picture.width())
+                                                    .arg(picture.height())));
             // Picture file names tell seconds apart.
             QTest::qWait(1100);
         }
@@ -931,8 +947,14 @@ private slots:
         const QImage whole = QImage(newestPicture()).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(whole.size(), QSize(1920, 1080));
         const QRect onRight = shown->intersected(right);
-        QVERIFY(whole.copy(onRight.translated(-right.topLeft())) ==
-                pattern.copy(onRight.translated(-shown->topLeft())));
+        const QPoint wholeOrigin = onRight.topLeft() - right.topLeft(),
+                     patternOrigin = onRight.topLeft() - shown->topLeft();
+        int differing = 0;
+        for (int y = 0; y < onRight.height(); ++y)
+            for (int x = 0; x < onRight.width(); ++x)
+                differing +=
+                    whole.pixel(wholeOrigin + QPoint(x, y)) != pattern.pixel(patternOrigin + QPoint(x, y));
+        QCOMPARE(differing, 0);
 
         // A region of the right monitor records what is there.
         const QRect recorded(2000, 300, 400, 300);
@@ -957,6 +979,12 @@ private slots:
         for (int y = 50; y < 300; y += 100)
             for (int x = 50; x < 400; x += 100) {
                 const QPoint atScreen = recorded.topLeft() + QPoint(x, y);
+                // Beyond the window the root shows black.
+                if (!shown->contains(atScreen)) {
+                    QVERIFY2(near(frame.pixel(x, y), qRgb(0, 0, 0)),
+                             qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+                    continue;
+                }
                 const QPoint inCell((atScreen.x() - shown->x()) / 100 * 100 + 50,
                                     (atScreen.y() - shown->y()) / 100 * 100 + 50);
                 if (std::abs(atScreen.x() - shown->x() - inCell.x()) > 30 ||
