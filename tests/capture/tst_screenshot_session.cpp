@@ -5,6 +5,7 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotFreezer.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "editor/CaptureContextTestSupport.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -78,6 +79,13 @@ public:
         return promise->future();
     }
     int heldCount() const { return int(held_.size()); }
+    // Lands the oldest held grab with one capture of a display nothing else names.
+    void landStranger() {
+        const CaptureScreen stranger{9, QRectF(0, 0, 320, 200), 1, QStringLiteral("Stranger")};
+        auto promise = held_.takeFirst();
+        promise->addResult(QList<CapturedDisplay>{{solidFrame(stranger), stranger, 1}});
+        promise->finish();
+    }
     // Lands the oldest held grab with the captures of these displays.
     void land(const QList<quint32>& ids) {
         QList<CapturedDisplay> captures;
@@ -111,14 +119,24 @@ struct Outcome {
 
 class Session {
 public:
-    explicit Session(bool rightHasID = true, const char* rightName = "Right") {
+    // `oneDisplayForBoth`: the grabs know one display where the screens are two (a screen
+    // split into monitors, read as its one output).
+    explicit Session(bool rightHasID = true, const char* rightName = "Right",
+                     bool oneDisplayForBoth = false) {
         platform.privacyAccess->screen = true;
         platform.privacyAccess->accessibility = true;
         platform.screens->setScreens({display(leftFrame, "Left"), display(rightFrame, "Right")});
-        platform.captureDisplays->addScreen(CaptureScreen{1, leftFrame, 1, QStringLiteral("Left")}, Qt::red);
-        platform.captureDisplays->addScreen(
-            CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1, rightName},
-            Qt::blue);
+        if (oneDisplayForBoth) {
+            platform.captureDisplays->addScreen(
+                CaptureScreen{1, leftFrame.united(rightFrame), 1, QStringLiteral("screen")}, Qt::red);
+        } else {
+            platform.captureDisplays->addScreen(CaptureScreen{1, leftFrame, 1, QStringLiteral("Left")},
+                                                Qt::red);
+            platform.captureDisplays->addScreen(
+                CaptureScreen{rightHasID ? std::optional<quint32>(2) : std::nullopt, rightFrame, 1,
+                              rightName},
+                Qt::blue);
+        }
         platform.captureDisplays->setPointer(onLeft);
         context.emplace(platform.install());
         auto made = std::make_unique<HeldCapturer>(*platform.captureDisplays, *platform.windowServer);
@@ -641,6 +659,61 @@ private slots:
         QVERIFY(s.outcomes.isEmpty());
         QCOMPARE(s.platform.systemSound->beeps, 0);
         QVERIFY(s.controller->focusedWindow());
+    }
+
+    // A session none of whose displays freezes ends by itself with a beep and a toast, and
+    // the next one starts: the grab never comes back, or comes back with displays that no
+    // overlay shows.
+    void aSessionThatNeverFreezesEndsItself_data() {
+        QTest::addColumn<bool>("oneDisplayForBoth");
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("the grab never comes back") << false << false;
+        QTest::newRow("the grab comes back with another display") << false << true;
+        QTest::newRow("one display where the screens are two") << true << true;
+        QTest::newRow("one display where the screens are two, never back") << true << false;
+    }
+    void aSessionThatNeverFreezesEndsItself() {
+        QFETCH(bool, oneDisplayForBoth);
+        QFETCH(bool, comesBack);
+        Session s(true, "Right", oneDisplayForBoth);
+        s.capturer->hold = true;
+        // The early freeze of the pointer's display misses.
+        s.platform.captureDisplays->failFirstGrab(1);
+        s.platform.captureDisplays->failSecondGrab(1);
+        s.capture();
+        QTRY_COMPARE(s.capturer->heldCount(), 1);
+        s.settle();
+        QVERIFY(s.controller->isRunning());
+        if (comesBack) {
+            if (oneDisplayForBoth)
+                s.capturer->land({1});
+            else
+                s.capturer->landStranger();
+        } else {
+            s.platform.scheduler->advance(RegionScreenshotFreezer::landingDeadlineSeconds - 0.5);
+            s.settle();
+            QVERIFY(s.outcomes.isEmpty());
+            QVERIFY(s.controller->isRunning());
+            s.platform.scheduler->advance(1);
+        }
+        QTRY_COMPARE(s.outcomes.size(), 1);
+        QVERIFY(!s.outcomes.first().result.isFinished());
+        QVERIFY(s.outcomes.first().idleWhenCalled);
+        QCOMPARE(s.platform.systemSound->beeps, 1);
+        QCOMPARE(ScreenshotToast::text(), L(QStringLiteral("screenshot.freeze.failed")));
+        QVERIFY(!s.controller->isRunning());
+        // A late landing of the ended session changes nothing.
+        if (!comesBack)
+            s.capturer->land({1, 2});
+        s.settle();
+        QCOMPARE(s.outcomes.size(), 1);
+
+        // The next session puts its overlays up and takes its report.
+        const int generation = s.controller->sessionGeneration();
+        s.capture();
+        QTRY_COMPARE(s.controller->sessionGeneration(), generation + 1);
+        QVERIFY(s.controller->isRunning());
+        QTRY_COMPARE(s.capturer->heldCount(), 1);
     }
 
     void ctrlSwitchesElementModeOnTheOverlayUnderThePointer() {

@@ -149,6 +149,18 @@ DesktopSession::DesktopSession(const Options& options) : programEnvironment_(opt
         return;
     }
     processIds_ << server_->processId();
+    for (const QStringList& monitor : options.monitors) {
+        QProcess xrandr;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server_->display()));
+        xrandr.setProcessEnvironment(environment);
+        xrandr.start(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + monitor);
+        if (!xrandr.waitForFinished(10000) || xrandr.exitStatus() != QProcess::NormalExit ||
+            xrandr.exitCode() != 0) {
+            error_ = QStringLiteral("xrandr could not set the monitor %1").arg(monitor.join(u' '));
+            return;
+        }
+    }
     if (options.windowManager) {
         windowManager_ = std::make_unique<WindowManagerSession>();
         if (!windowManager_->isRunning()) {

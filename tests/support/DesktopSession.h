@@ -38,6 +38,9 @@ public:
     struct Options {
         // Xvfb's WIDTHxHEIGHTxDEPTH.
         QString screen = QStringLiteral("1280x800x24");
+        // RandR monitors set with `xrandr --setmonitor NAME GEOMETRY OUTPUTS` before anything
+        // else connects: one screen split into several, as an ultrawide or tiled screen is.
+        QList<QStringList> monitors;
         bool windowManager = true;
         Tray tray = Tray::statusNotifierHost;
         // Whether the bus may start services on demand (the accessibility bus, dconf).

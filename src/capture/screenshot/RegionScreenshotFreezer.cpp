@@ -59,6 +59,7 @@ RegionScreenshotFreezer::RegionScreenshotFreezer(const CaptureContext& context,
     : QObject(parent), context_(context), capturer_(std::move(capturer)), presenter_(presenter) {}
 
 RegionScreenshotFreezer::~RegionScreenshotFreezer() {
+    landingDeadline_.cancel();
     restoreChrome();
 }
 
@@ -257,6 +258,19 @@ void RegionScreenshotFreezer::grabAndPresent(Mode mode, const ReportHandler& onR
         Qt::QueuedConnection);
 
     presenter_.scheduleKeyFocusFallback(gen);
+    scheduleLandingDeadline(gen);
+}
+
+void RegionScreenshotFreezer::scheduleLandingDeadline(int generation) {
+    landingDeadline_.cancel();
+    QPointer<RegionScreenshotFreezer> self(this);
+    landingDeadline_ = context_.scheduler.schedule(landingDeadlineSeconds, [self, generation] {
+        if (!self || !self->presenter_.isCurrent(generation) || self->presenter_.anyFrozen())
+            return;
+        ScreenshotDiagnostics::log(QStringLiteral("no display froze within %1s — ending the session")
+                                       .arg(landingDeadlineSeconds, 0, 'f', 0));
+        self->freezeFailed();
+    });
 }
 
 void RegionScreenshotFreezer::landCaptures(const QList<CapturedDisplay>& captures, double freezeStart) {
@@ -264,14 +278,16 @@ void RegionScreenshotFreezer::landCaptures(const QList<CapturedDisplay>& capture
                                    .arg(millisecondsSince(context_.scheduler, freezeStart), 0, 'f', 0)
                                    .arg(captures.size())
                                    .arg(QGuiApplication::screens().size()));
-    if (presenter_.anyFrozen() || !captures.isEmpty()) {
-        presenter_.attachCaptures(captures);
-        // The chrome comes back beneath the overlays, as it stood before.
-        restoreChrome();
-        presenter_.raiseAndFocus();
+    presenter_.attachCaptures(captures);
+    // Captures that match no overlay froze nothing: the session ends rather than wait.
+    if (!presenter_.anyFrozen()) {
+        freezeFailed();
         return;
     }
-    freezeFailed();
+    landingDeadline_.cancel();
+    // The chrome comes back beneath the overlays, as it stood before.
+    restoreChrome();
+    presenter_.raiseAndFocus();
 }
 
 void RegionScreenshotFreezer::freezeFailed() {

@@ -37,6 +37,9 @@ public:
     static constexpr int earlyFreezeDeadlineMilliseconds = 80;
     static constexpr double wakeupSeconds = 2.0;
     static constexpr double wakeupIntervalSeconds = 0.02;
+    // A session none of whose displays has frozen by then ends with a beep and a toast,
+    // so that a grab that never comes back holds no later session.
+    static constexpr double landingDeadlineSeconds = 5.0;
 
     RegionScreenshotFreezer(const CaptureContext& context, std::unique_ptr<DisplayCapturing> capturer,
                             RegionScreenshotPresenter& presenter, QObject* parent = nullptr);
@@ -60,6 +63,7 @@ private:
     void grabFullScreen(const std::function<void(const AnnotationResult&, std::optional<QRectF>)>& onResult,
                         std::shared_ptr<CaptureChromeHold> chrome);
     void landCaptures(const QList<CapturedDisplay>& captures, double freezeStart);
+    void scheduleLandingDeadline(int generation);
     void freezeFailed();
     void presentPermissionGuidance();
 
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<DisplayCapturing> capturer_;
     RegionScreenshotPresenter& presenter_;
     std::shared_ptr<CaptureChromeHold> chromeHold_;
+    ScheduledWork landingDeadline_;
     // Between hiding the chrome and the grab: no other session begins.
     bool waitingForRepaint_ = false;
 };

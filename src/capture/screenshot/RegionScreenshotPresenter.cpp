@@ -372,6 +372,20 @@ void RegionScreenshotPresenter::attachCaptures(const QList<CapturedDisplay>& cap
             }
     }
     overlaysByDisplay_.removeIf([&kept](const auto& entry) { return !kept.contains(entry.key()); });
+    // An overlay on a screen no display was found for can never freeze.
+    const auto neverFreezes = [](const Slot& slot) {
+        return slot.window && !slot.displayID && !(slot.view && slot.view->hasFrozenBitmap());
+    };
+    for (const Slot& slot : std::as_const(windows_)) {
+        if (!neverFreezes(slot))
+            continue;
+        QScreen* screen = slot.window->overlayScreen();
+        ScreenshotDiagnostics::log(QStringLiteral("screen %1 has no display — dropping its overlay")
+                                       .arg(screen ? screen->name() : QString()));
+        slot.window->hide();
+        slot.window->deleteLater();
+    }
+    windows_.removeIf(neverFreezes);
     if (windows_.size() < 2)
         removeCursorRouting();
 }

@@ -1,9 +1,10 @@
 #include "platform/linux/QtScreens.h"
 
+#include "platform/linux/XcbDisplayLayout.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -12,60 +13,19 @@ bool hasGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-template <typename T> Reply<T> reply(T* value) {
-    return Reply<T>(value, &free);
-}
-
-struct Output {
-    quint32 id;
-    QString name;
-    QRect pixels;
-};
-
-// The connected RandR outputs with a mode, on Qt's own connection.
-QList<Output> randrOutputs(xcb_connection_t* connection, xcb_window_t root) {
-    QList<Output> outputs;
-    auto resources = reply(xcb_randr_get_screen_resources_current_reply(
-        connection, xcb_randr_get_screen_resources_current(connection, root), nullptr));
-    if (!resources)
-        return outputs;
-    const xcb_randr_output_t* ids = xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    for (int i = 0; i < count; ++i) {
-        auto info = reply(xcb_randr_get_output_info_reply(
-            connection, xcb_randr_get_output_info(connection, ids[i], resources->config_timestamp), nullptr));
-        if (!info || info->crtc == XCB_NONE || info->connection != XCB_RANDR_CONNECTION_CONNECTED)
-            continue;
-        auto crtc = reply(xcb_randr_get_crtc_info_reply(
-            connection, xcb_randr_get_crtc_info(connection, info->crtc, resources->config_timestamp),
-            nullptr));
-        if (!crtc || crtc->width == 0 || crtc->height == 0)
-            continue;
-        const QString name =
-            QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                              xcb_randr_get_output_info_name_length(info.get()));
-        outputs.append({ids[i], name, QRect(crtc->x, crtc->y, crtc->width, crtc->height)});
-    }
-    return outputs;
-}
-
-// The output of a Qt screen: by name, else by its pixel rectangle; the root window stands
-// for the one display of a server without RandR outputs, as the capture backends name it.
-std::optional<quint32> displayIDOf(const QScreen& screen, const QList<Output>& outputs, xcb_window_t root,
-                                   qsizetype screenCount) {
-    for (const Output& output : outputs)
-        if (output.name == screen.name())
-            return output.id;
+// The display of a Qt screen: by name (a monitor's or an output's, as Qt names its screens),
+// else by its pixel rectangle.
+std::optional<quint32> displayIDOf(const QScreen& screen, const QList<XcbDisplay>& displays) {
+    for (const XcbDisplay& display : displays)
+        if (display.name == screen.name())
+            return display.displayID;
     const QRect geometry = screen.geometry();
     const double ratio = screen.devicePixelRatio();
     const QRect pixels(QPoint(qRound(geometry.x() * ratio), qRound(geometry.y() * ratio)),
                        QSize(qRound(geometry.width() * ratio), qRound(geometry.height() * ratio)));
-    for (const Output& output : outputs)
-        if (output.pixels == pixels)
-            return output.id;
-    if (outputs.isEmpty() && screenCount == 1 && root != XCB_WINDOW_NONE)
-        return root;
+    for (const XcbDisplay& display : displays)
+        if (display.pixelRect == pixels)
+            return display.displayID;
     return std::nullopt;
 }
 
@@ -97,23 +57,20 @@ QList<ScreenDescription> QtScreens::screens() const {
     if (arrangement != arrangement_) {
         displayIDs_.clear();
         xcb_connection_t* connection = nullptr;
-        xcb_window_t root = XCB_WINDOW_NONE;
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
             connection = x11->connection();
-        QList<Output> outputs;
-        if (connection) {
+        // The displays as the capture backends read them, on Qt's own connection.
+        QList<XcbDisplay> displays;
+        if (connection)
             if (const xcb_setup_t* setup = xcb_get_setup(connection)) {
                 xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
                 if (it.rem > 0)
-                    root = it.data->root;
+                    displays = XcbDisplayLayout::readDisplays(connection, it.data,
+                                                              XcbDisplayLayout::randrLevel(connection));
             }
-            if (root != XCB_WINDOW_NONE)
-                outputs = randrOutputs(connection, root);
-        }
         for (QScreen* screen : ordered)
-            displayIDs_.append(connection ? displayIDOf(*screen, outputs, root, ordered.size())
-                                          : std::nullopt);
+            displayIDs_.append(connection ? displayIDOf(*screen, displays) : std::nullopt);
         arrangement_ = arrangement;
     }
     for (qsizetype i = 0; i < ordered.size(); ++i) {

@@ -4,7 +4,8 @@
 #include <QMutex>
 
 // The displays as Qt reports them; the work area comes from the window manager, and each
-// display's identifier is its RandR output (the root window without RandR outputs).
+// display's identifier is the capture backends' for it (XcbDisplayLayout: a RandR monitor,
+// else an output, else the root window).
 class QtScreens final : public Screens {
 public:
     QList<ScreenDescription> screens() const override;

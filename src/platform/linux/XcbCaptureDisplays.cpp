@@ -64,7 +64,7 @@ QList<CaptureScreen> XcbCaptureDisplays::screens() const {
         return result;
     const QRectF primary = layout_.toDisplayPoints(displays.first().pixelRect);
     for (const XcbDisplay& display : displays) {
-        result.append({display.outputID,
+        result.append({display.displayID,
                        ScreenCoordinates::fromQt(layout_.toDisplayPoints(display.pixelRect), primary),
                        layout_.scale(), display.name});
     }
@@ -124,7 +124,7 @@ std::shared_ptr<XcbCaptureDisplays::SharedSegment> XcbCaptureDisplays::makeSegme
 std::optional<int> XcbCaptureDisplays::modePixelWidth(quint32 displayID) const {
     if (!reason_.isEmpty())
         return std::nullopt;
-    // The CRTC's size is its mode's, turned as the output is.
+    // The display's width in device pixels: a monitor's, or its CRTC's mode turned as the output is.
     if (const auto rect = layout_.pixelRectOf(displayID))
         return rect->width();
     return std::nullopt;

@@ -7,7 +7,7 @@
 #include <memory>
 
 // Display grabs of the X root window: MIT-SHM first, a plain GetImage second. The
-// display identifier is the RandR output.
+// displays and their identifiers are XcbDisplayLayout's.
 class XcbCaptureDisplays final : public CaptureDisplays {
 public:
     XcbCaptureDisplays();

@@ -92,7 +92,7 @@ void XcbFrameReserve::prepare(quint32 displayID, int count) {
         xcb_connection_t* c = layout_.connection();
         std::optional<QRect> rect;
         for (const XcbDisplay& display : layout_.displays())
-            if (display.outputID == displayID)
+            if (display.displayID == displayID)
                 rect = display.pixelRect;
         if (!rect || rect->isEmpty())
             return;

@@ -377,7 +377,7 @@ std::optional<QRect> XcbScreenStream::displayPixels() {
         ticksSinceDisplays_ = 0;
         display_.reset();
         for (const XcbDisplay& display : layout_.displays())
-            if (display.outputID == configuration_.source.displayID)
+            if (display.displayID == configuration_.source.displayID)
                 display_ = display.pixelRect;
     }
     return display_;

@@ -390,11 +390,17 @@ class TestRecordingDesktop : public QObject {
 
     // The desktop with the program and the file manager stand-in, the recording settings of
     // these tests and `defaults` stored first.
-    void startDesktop(const QVariantMap& defaults) {
+    void startDesktop(const QVariantMap& defaults, bool splitScreen = false) {
         fileManager.reset();
         session.reset();
         DesktopSession::Options options;
         options.screen = QStringLiteral("1920x1080x24");
+        if (splitScreen) {
+            // One 3840x1080 output split into two monitors, as an ultrawide screen is.
+            options.screen = QStringLiteral("3840x1080x24");
+            options.monitors = {{"LEFT", "1920/508x1080/286+0+0", "screen"},
+                                {"RIGHT", "1920/508x1080/286+1920+0", "none"}};
+        }
         options.defaults.insert({{QStringLiteral("recordingCountdown"), 0},
                                  {QStringLiteral("recordingCaptureSystemAudio"), true},
                                  {QStringLiteral("recordingCaptureMic"), true},
@@ -857,6 +863,136 @@ private slots:
         const QJsonObject probed = probe(movie);
         QCOMPARE(streamsOf(probed, QStringLiteral("video")).size(), qsizetype(1));
         QVERIFY2(streamsOf(probed, QStringLiteral("audio")).isEmpty(), qPrintable(describe(probed)));
+    }
+
+    // One output split into two monitors: a region session puts an overlay on each and
+    // captures on either, pixel for pixel, and a drag across the seam keeps to the monitor it
+    // began on; a full-screen capture takes
+    // the pointer's monitor; a region of the right monitor records.
+    void aScreenSplitIntoMonitors() {
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
+                           {QStringLiteral("recordingCaptureMic"), false}},
+                          true));
+        // Coloured cells across the seam: a capture shifted by a pixel shows it.
+        QImage pattern(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x) {
+                const int cx = x / 100, cy = y / 100;
+                pattern.setPixel(
+                    x, y, qRgb((cx * 37 + 20) & 0xff, (cy * 61 + 40) & 0xff, ((cx + cy) * 29 + 80) & 0xff));
+            }
+        const std::optional<QRect> shown = session->showImageWindow(pattern, QPoint(1520, 200));
+        QVERIFY(shown);
+        QVERIFY(shown->left() < 1920 && shown->right() > 1920);
+        const QRect left(0, 0, 1920, 1080), right(1920, 0, 1920, 1080);
+        const auto overlaysUp = [&] {
+            const QList<QRect> windows = session->programOverrideRedirectWindows();
+            return windows.contains(left) && windows.contains(right);
+        };
+        const auto newestPicture = [&] {
+            const QDir folder(session->capturesFolder());
+            const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
+            return files.isEmpty() ? QString() : folder.filePath(files.first());
+        };
+        const auto pictureCount = [&] {
+            return QDir(session->capturesFolder()).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+        };
+
+        for (const QRect& region :
+             {QRect(1560, 260, 300, 200), QRect(2000, 300, 300, 200), QRect(1800, 420, 300, 200)}) {
+            const qsizetype before = pictureCount();
+            session->input().moveTo(region.topLeft() - QPoint(40, 40));
+            session->input().chord({XTestInput::control, XTestInput::shift}, '2');
+            QTRY_VERIFY_WITH_TIMEOUT(overlaysUp(), 10000);
+            QTest::qWait(300);
+            session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+            QTest::qWait(300);
+            session->input().tap(XTestInput::returnKey);
+            QTRY_VERIFY_WITH_TIMEOUT(pictureCount() > before, 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!overlaysUp(), 5000);
+            // A region stays on the monitor its drag began on, as on two outputs: across the
+            // seam it takes the part on the left.
+            const QRect taken = region.intersected(region.left() < 1920 ? left : right);
+            const QImage picture = QImage(newestPicture()).convertToFormat(QImage::Format_RGB32);
+            const QImage expected = pattern.copy(taken.translated(-shown->topLeft()));
+            if (const QString folder = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                picture.save(QDir(folder).filePath(QStringLiteral("split-%1.png").arg(region.x())));
+                session->grabScreen().save(
+                    QDir(folder).filePath(QStringLiteral("split-screen-%1.png").arg(region.x())));
+            }
+            QCOMPARE(picture.size(), taken.size());
+            // Inside the rounded corners the picture's decoration leaves out.
+            const QRect inner = picture.rect().adjusted(16, 16, -16, -16);
+            int differing = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    differing += picture.pixel(x, y) != expected.pixel(x, y);
+            QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1,%2 %3x%4: picture %5x%6")
+                                                    .arg(region.x())
+                                                    .arg(region.y())
+                                                    .arg(region.width())
+                                                    .arg(region.height())
+                                                    .arg(picture.width())
+                                                    .arg(picture.height())));
+            // Picture file names tell seconds apart.
+            QTest::qWait(1100);
+        }
+
+        // The full screen of the monitor under the pointer.
+        session->input().moveTo(QPoint(3000, 100));
+        const qsizetype before = pictureCount();
+        QString error;
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.screenshotFull")), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(pictureCount() > before, 15000);
+        const QImage whole = QImage(newestPicture()).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(whole.size(), QSize(1920, 1080));
+        const QRect onRight = shown->intersected(right);
+        const QPoint wholeOrigin = onRight.topLeft() - right.topLeft(),
+                     patternOrigin = onRight.topLeft() - shown->topLeft();
+        int differing = 0;
+        for (int y = 0; y < onRight.height(); ++y)
+            for (int x = 0; x < onRight.width(); ++x)
+                differing +=
+                    whole.pixel(wholeOrigin + QPoint(x, y)) != pattern.pixel(patternOrigin + QPoint(x, y));
+        QCOMPARE(differing, 0);
+
+        // A region of the right monitor records what is there.
+        const QRect recorded(2000, 300, 400, 300);
+        recordingKey();
+        QTRY_VERIFY_WITH_TIMEOUT(overlaysUp(), 10000);
+        QTest::qWait(300);
+        session->input().drag(recorded.topLeft(), recorded.bottomRight() + QPoint(1, 1));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlaysUp(), 10000);
+        session->input().moveTo(QPoint(3000, 900));
+        QTest::qWait(2500);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video[0]["width"].toInt(), 400);
+        QCOMPARE(video[0]["height"].toInt(), 300);
+        const QImage frame = frameAt(movie, 1.0).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frame.size(), QSize(400, 300));
+        // The middle of each cell the region shows.
+        for (int y = 50; y < 300; y += 100)
+            for (int x = 50; x < 400; x += 100) {
+                const QPoint atScreen = recorded.topLeft() + QPoint(x, y);
+                // Beyond the window the root shows black.
+                if (!shown->contains(atScreen)) {
+                    QVERIFY2(near(frame.pixel(x, y), qRgb(0, 0, 0)),
+                             qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+                    continue;
+                }
+                const QPoint inCell((atScreen.x() - shown->x()) / 100 * 100 + 50,
+                                    (atScreen.y() - shown->y()) / 100 * 100 + 50);
+                if (std::abs(atScreen.x() - shown->x() - inCell.x()) > 30 ||
+                    std::abs(atScreen.y() - shown->y() - inCell.y()) > 30)
+                    continue;
+                QVERIFY2(near(frame.pixel(x, y), pattern.pixel(inCell)),
+                         qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+            }
     }
 };
 
