@@ -66,7 +66,7 @@ private:
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<RecentCaptures> recents;
     AudioPreviewPlayer audioPreview;
-    FilePreviewPanelHolder previewPanels;
+    std::unique_ptr<FilePreviewPanelHolder> previewPanels;
     std::unique_ptr<CaptureLibraryWindow> library;
     QString captures;
     AppearanceMode appearance = AppearanceMode::light;
@@ -80,14 +80,16 @@ void TestLibraryWindow::init() {
     QDir(captures).removeRecursively();
     QDir().mkpath(captures);
     recents = std::make_unique<RecentCaptures>(*platform->preferences);
+    previewPanels = std::make_unique<FilePreviewPanelHolder>(*platform->screens);
     library = std::make_unique<CaptureLibraryWindow>(
         CaptureLibraryWindow::Services{*recents, *platform->preferences, *platform->modalAlert,
                                        *platform->clipboard, *platform->mediaDecoders, audioPreview,
-                                       previewPanels, *platform->screens, [this] { return appearance; }});
+                                       *previewPanels, *platform->screens, [this] { return appearance; }});
 }
 
 void TestLibraryWindow::cleanup() {
     library.reset();
+    previewPanels.reset();
     recents.reset();
     platform.reset();
     BuildTarget::overrideCurrentForTesting(std::nullopt);
@@ -240,7 +242,7 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
     QTest::keyClick(view.grid(), Qt::Key_Space);
     QTRY_VERIFY(library->quickLook().isVisible());
     QCOMPARE(int(library->quickLook().items().size()), 5);
-    QTest::keyClick(&previewPanels.panel(), Qt::Key_Escape);
+    QTest::keyClick(&previewPanels->panel(), Qt::Key_Escape);
     QTRY_VERIFY(!library->quickLook().isVisible());
     QVERIFY(library->quickLook().items().empty());
 }

@@ -75,7 +75,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
       pinches_(std::make_unique<PinchGestureRouter>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       audioPreview_(std::make_unique<AudioPreviewPlayer>()),
-      previewPanels_(std::make_unique<FilePreviewPanelHolder>()),
+      previewPanels_(std::make_unique<FilePreviewPanelHolder>(services.screens())),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       notifications_(std::make_unique<NotificationCenter>()),
       settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
