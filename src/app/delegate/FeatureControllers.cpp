@@ -361,8 +361,10 @@ LaunchFeatures FeatureControllers::launchFeatures() {
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
-    features.makeOnboarding = [&services] {
-        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens());
+    features.makeOnboarding = [&services, this] {
+        LiveAppSettings* live = &liveSettings();
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens(),
+                                                  [live] { return live->settings().appearanceMode; });
     };
     features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
         Q_ASSERT(*recents);
