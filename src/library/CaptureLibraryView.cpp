@@ -565,9 +565,13 @@ void CaptureLibraryView::setHovered(int row) {
 }
 
 void CaptureLibraryView::placeHoverButtons() {
+    // Hidden first: a button ends its visit, and the tooltip it showed, as it hides; one
+    // deleted while shown leaves its tooltip behind over a tile that may be gone.
     for (const QPointer<CaptureGlyphButton>& button : hoverButtons_)
-        if (button)
+        if (button) {
+            button->hide();
             button->deleteLater();
+        }
     hoverButtons_.clear();
     const std::optional<RecentCaptureEntry> entry = entryAt(hoveredRow_);
     const QRect tile = entry ? tileRect(hoveredRow_) : QRect();
