@@ -498,7 +498,7 @@ QString CaptureLibraryView::statusText() const {
     if (selected.isEmpty()) {
         for (const RecentCaptureEntry& entry : visible_)
             bytes += entry.byteSize;
-        return L(QStringLiteral("library.status"), qint64(visible_.size()), ByteCount::format(bytes));
+        return LCount(QStringLiteral("library.status"), visible_.size(), ByteCount::format(bytes));
     }
     const QSet<QUrl> chosen(selected.begin(), selected.end());
     for (const RecentCaptureEntry& entry : visible_)
