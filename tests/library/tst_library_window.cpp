@@ -164,6 +164,9 @@ void TestLibraryWindow::contentStates() {
     makeCaptures(2);
     view.reload();
     QCOMPARE(view.contentIndex(), 0);
+    QVERIFY2(view.statusText().startsWith(QStringLiteral("2 captures, ")), qPrintable(view.statusText()));
+    view.state().setQuery("09.00.01");
+    QVERIFY2(view.statusText().startsWith(QStringLiteral("1 capture, ")), qPrintable(view.statusText()));
     view.state().setFilter(CaptureLibraryFilter::audio);
     QCOMPARE(view.contentIndex(), 2);
     view.state().setQuery(QString());
