@@ -118,12 +118,12 @@ void CaptureLibraryActions::deleteSelectionOrAll() {
     const QList<QUrl> selected = selectedURLs();
     AlertContent content;
     if (!selected.isEmpty()) {
-        content.message = L(QStringLiteral("library.deleteSelected.confirm.title"), qint64(selected.size()));
+        content.message = LCount(QStringLiteral("library.deleteSelected.confirm.title"), selected.size());
     } else {
         const qsizetype all = services_.recents.entries().size();
         if (all == 0)
             return;
-        content.message = L(QStringLiteral("library.clearAll.confirm.title"), qint64(all));
+        content.message = LCount(QStringLiteral("library.clearAll.confirm.title"), all);
     }
     content.informativeText = L(QStringLiteral("library.clearAll.confirm.body"));
     content.buttons = {L(QStringLiteral("library.clearAll.confirm.ok")), L(QStringLiteral("common.cancel"))};

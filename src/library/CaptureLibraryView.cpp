@@ -498,7 +498,7 @@ QString CaptureLibraryView::statusText() const {
     if (selected.isEmpty()) {
         for (const RecentCaptureEntry& entry : visible_)
             bytes += entry.byteSize;
-        return L(QStringLiteral("library.status"), qint64(visible_.size()), ByteCount::format(bytes));
+        return LCount(QStringLiteral("library.status"), visible_.size(), ByteCount::format(bytes));
     }
     const QSet<QUrl> chosen(selected.begin(), selected.end());
     for (const RecentCaptureEntry& entry : visible_)
@@ -565,9 +565,13 @@ void CaptureLibraryView::setHovered(int row) {
 }
 
 void CaptureLibraryView::placeHoverButtons() {
+    // Hidden first: a button ends its visit, and the tooltip it showed, as it hides; one
+    // deleted while shown leaves its tooltip behind over a tile that may be gone.
     for (const QPointer<CaptureGlyphButton>& button : hoverButtons_)
-        if (button)
+        if (button) {
+            button->hide();
             button->deleteLater();
+        }
     hoverButtons_.clear();
     const std::optional<RecentCaptureEntry> entry = entryAt(hoveredRow_);
     const QRect tile = entry ? tileRect(hoveredRow_) : QRect();

@@ -1,8 +1,10 @@
 #include "preview/FilePreviewPanel.h"
 
 #include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "platform/ThumbnailGenerating.h"
 #include "preview/FilePreviewView.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,16 +19,17 @@ FilePreviewPanelHolder::~FilePreviewPanelHolder() {
 
 FilePreviewPanel& FilePreviewPanelHolder::panel() {
     if (!panel_) {
-        panel_ = new FilePreviewPanel();
+        panel_ = new FilePreviewPanel(screens_);
         // Windows must go before the application object does.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel_, &QObject::deleteLater);
     }
     return *panel_;
 }
 
-FilePreviewPanel::FilePreviewPanel() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+FilePreviewPanel::FilePreviewPanel(const Screens& screens)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), screens_(screens) {
     setObjectName(QStringLiteral("FilePreviewPanel"));
-    resize(720, 540);
+    resize(width, height);
     view_ =
         new FilePreviewView([](const QString& path,
                                int pixels) { return Platform::thumbnailGenerator()->fileIcon(path, pixels); },
@@ -53,9 +56,21 @@ void FilePreviewPanel::showAndRaise() {
         controlled_ = true;
         controller_->beginFilePreviewPanelControl(*this);
     }
+    if (!isVisible())
+        placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+void FilePreviewPanel::placeOnScreen() {
+    if (!placed_) {
+        placed_ = true;
+        WindowPlacement::centre(*this, QSizeF(width, height), screens_, screens_.screenOfPointer());
+        return;
+    }
+    // Where the user left it, fitted to the displays there are now.
+    WindowPlacement::place(*this, screens_.fromQt(QRectF(geometry())), screens_);
 }
 
 void FilePreviewPanel::dismiss() {

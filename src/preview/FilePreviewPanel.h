@@ -7,6 +7,7 @@
 class FilePreviewPanel;
 class QKeyEvent;
 class FilePreviewView;
+class Screens;
 
 // What the preview panel shows.
 class FilePreviewPanelDataSource {
@@ -35,10 +36,15 @@ public:
 
 // The program's one floating preview window: images, PDF documents, text, and the
 // icon and facts of any other file. Arrow keys move between the items; Escape closes.
-// Made by its holder when first needed.
+// Made by its holder when first needed. It opens centred on the pointer's display,
+// fitted inside it, and later opens where it was left, fitted again.
 class FilePreviewPanel : public QWidget {
     Q_OBJECT
 public:
+    // The size it opens at where the display has room.
+    static constexpr int width = 720;
+    static constexpr int height = 540;
+
     void setController(FilePreviewPanelController* controller);
     void setDataSource(FilePreviewPanelDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(FilePreviewPanelDelegate* delegate) { delegate_ = delegate; }
@@ -63,9 +69,13 @@ protected:
 
 private:
     friend class FilePreviewPanelHolder;
-    FilePreviewPanel();
+    explicit FilePreviewPanel(const Screens& screens);
     void showItem(int index);
     void endControl();
+    void placeOnScreen();
+
+    const Screens& screens_;
+    bool placed_ = false;
 
     FilePreviewPanelController* controller_ = nullptr;
     FilePreviewPanelDataSource* dataSource_ = nullptr;
@@ -80,7 +90,8 @@ private:
 // that show previews. The panel is made when first asked for and ends with the holder.
 class FilePreviewPanelHolder {
 public:
-    FilePreviewPanelHolder() = default;
+    // The displays the panel opens on must outlive the holder.
+    explicit FilePreviewPanelHolder(const Screens& screens) : screens_(screens) {}
     FilePreviewPanelHolder(const FilePreviewPanelHolder&) = delete;
     FilePreviewPanelHolder& operator=(const FilePreviewPanelHolder&) = delete;
     ~FilePreviewPanelHolder();
@@ -91,5 +102,6 @@ public:
     FilePreviewPanel* existing() const { return panel_.data(); }
 
 private:
+    const Screens& screens_;
     QPointer<FilePreviewPanel> panel_;
 };

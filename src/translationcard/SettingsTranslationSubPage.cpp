@@ -376,7 +376,7 @@ void SettingsTranslationSubPage::buildHistory() {
     history_->addRow(retentionDivider_);
     QList<SettingsChoice> windows;
     for (int days : TranslationPreferences::historyDayOptions)
-        windows.append({days >= 1 ? L(QStringLiteral("translate.history.window"), QString::number(days))
+        windows.append({days >= 1 ? LCount(QStringLiteral("translate.history.window"), days)
                                   : L(QStringLiteral("history.forever")),
                         days});
     retention_ = new SettingsPopUp(windows);

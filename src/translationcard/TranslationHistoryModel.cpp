@@ -80,7 +80,7 @@ QString TranslationHistoryModel::subtitle() const {
     const QString count =
         L(QStringLiteral("translate.history.count"), QString::number(all_.size()), QString::number(words));
     const int days = services_.preferences.historyDays();
-    const QString window = days != 0 ? L(QStringLiteral("translate.history.window"), QString::number(days))
+    const QString window = days != 0 ? LCount(QStringLiteral("translate.history.window"), days)
                                      : L(QStringLiteral("history.forever"));
     return count + separator + window;
 }

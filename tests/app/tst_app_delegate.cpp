@@ -109,6 +109,9 @@ public:
 class FakeOnboarding final : public OnboardingPresenting {
 public:
     void show(std::function<void()>) override { calls << "onboarding.show"; }
+    void applyAppearance(AppearanceMode mode) override {
+        calls << "onboarding.appearance " + toRawValue(mode);
+    }
 };
 
 class FakeLibrary final : public CaptureLibraryPresenting {
@@ -349,7 +352,8 @@ private slots:
         changed.appearanceMode = AppearanceMode::dark;
         changed.launchAtLogin = false;
         delegate.settingsDidChange(changed);
-        QCOMPARE(calls, (QStringList{"live", "library.made", "library.appearance dark", "language", "hotkeys",
+        QCOMPARE(calls, (QStringList{"live", "library.made", "library.appearance dark",
+                                     "onboarding.appearance dark", "language", "hotkeys",
                                      "presentation.settingsDidChange", "statusMenu.rebuild"}));
         QCOMPARE(loginItem->calls, QStringList{"unregister"});
     }

@@ -24,6 +24,7 @@ private slots:
     void grantWithoutASettingsPageSaysWhatToDo_data();
     void grantWithoutASettingsPageSaysWhatToDo();
     void unsetShortcutSaysSo();
+    void followsTheAppearance();
 };
 
 void TestOnboarding::returnCompletesAndCloseDoesNot() {
@@ -141,6 +142,29 @@ void TestOnboarding::unsetShortcutSaysSo() {
     QCOMPARE(texts.size(), 4);
     QCOMPARE(texts.first(), QStringLiteral("Ctrl+Shift+2"));
     QCOMPARE(texts.at(2), L("onboarding.noShortcut"));
+}
+
+void TestOnboarding::followsTheAppearance() {
+    FakePlatform fakes;
+    fakes.install();
+    AppearanceMode mode = AppearanceMode::dark;
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens, [&mode] { return mode; });
+    // Told before its window is made: the window reads the settings when made.
+    onboarding.applyAppearance(AppearanceMode::light);
+    onboarding.show({});
+    BrenzaOnboardingWindow* window = onboarding.window();
+    const auto dark = [window] {
+        const QImage image = window->grab().toImage();
+        return QColor(image.pixel(image.width() / 2, image.height() - 2)).lightness() < 80 &&
+               window->doneButton()->palette().color(QPalette::ButtonText).lightness() > 180;
+    };
+    QVERIFY(dark());
+    // The settings change while it is open.
+    onboarding.applyAppearance(AppearanceMode::light);
+    QVERIFY(!dark());
+    QVERIFY(window->palette().color(QPalette::Window).lightness() > 200);
+    onboarding.applyAppearance(AppearanceMode::dark);
+    QVERIFY(dark());
 }
 
 QTEST_MAIN(TestOnboarding)

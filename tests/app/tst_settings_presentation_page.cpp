@@ -175,7 +175,7 @@ void TestSettingsPresentationPage::storedValuesShown_data() {
     QTest::newRow("ink 7 is never") << "presentation.inkLifetime" << QVariant(qint64(7)) << "lifetime"
                                     << L("present.settings.lifetime.never");
     QTest::newRow("ink 10") << "presentation.inkLifetime" << QVariant(qint64(10)) << "lifetime"
-                            << L("present.settings.lifetime.seconds", 10);
+                            << LCount("present.settings.lifetime.seconds", 10);
     QTest::newRow("radius 1000 is 400") << "presentation.spotlightRadius" << QVariant(1000.0) << "radius"
                                         << "400";
     QTest::newRow("no radius is 150") << QString() << QVariant() << "radius"

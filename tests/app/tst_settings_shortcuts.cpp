@@ -43,7 +43,7 @@ void TestSettingsShortcuts::rowsDividersAndTitles() {
     QCOMPARE(page->group()->card()->findChildren<SettingsHotkeyField*>().size(), 11);
     QCOMPARE(page->group()->card()->findChildren<SettingsRowDivider*>().size(), 10);
     QCOMPARE(page->field(HotkeyAction::delayedScreenshot)->row()->label()->titleLabel()->text(),
-             L("menu.screenshotDelayed", 5));
+             LCount("menu.screenshotDelayed", 5));
     QCOMPARE(page->field(HotkeyAction::screenshot)->recorder()->pillText(), QStringLiteral("Ctrl+Shift+2"));
     QCOMPARE(BrenzaShortcutsPage::rowActions().at(1), HotkeyAction::delayedScreenshot);
 }

@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -377,6 +378,17 @@ void TestSettingsWindow::openShortcutsReachesTheGlobalShortcuts() {
     f.fakes.scheduler->advance(0.4);
     QCOMPARE(root->navigator()->highlightedAnchor(), SettingsAnchor::shortcutsGlobal);
     QVERIFY(!f.deepLinks.takePendingInitialTarget());
+    // The group is taller than the page: it shows from its title, its first row whole.
+    auto* page = qobject_cast<BrenzaShortcutsPage*>(root->currentPage());
+    auto* scroll = page->findChild<QPropertyAnimation*>();
+    QVERIFY(scroll);
+    QTRY_COMPARE(scroll->state(), QAbstractAnimation::Stopped);
+    QVERIFY(page->group()->height() > page->viewport()->height());
+    const QWidget* first = page->field(HotkeyAction::screenshot)->row();
+    const int firstTop = first->mapTo(page->viewport(), QPoint(0, 0)).y();
+    QVERIFY2(firstTop >= 0 && firstTop + first->height() <= page->viewport()->height(),
+             qPrintable(QString::number(firstTop)));
+    QVERIFY(page->group()->mapTo(page->viewport(), QPoint(0, 0)).y() >= 0);
 }
 
 void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {

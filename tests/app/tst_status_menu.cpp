@@ -189,7 +189,7 @@ private slots:
         const auto menu = StatusMenu::build(state);
         QCOMPARE(titles(menu), (QStringList{L("menu.screenshot"),
                                             L("menu.screenshotFull"),
-                                            L("menu.screenshotDelayed", 5),
+                                            LCount("menu.screenshotDelayed", 5),
                                             L("menu.scrollCapture"),
                                             L("menu.captureText"),
                                             L("menu.translateRegion"),
@@ -236,7 +236,7 @@ private slots:
         // A taken key: the conflict title and no key.
         QCOMPARE(menu.at(0).title, L("brenza.menu.conflicted", L("menu.screenshot")));
         QVERIFY(!menu.at(0).key);
-        QCOMPARE(menu.at(2).title, L("menu.screenshotDelayed", 3));
+        QCOMPARE(menu.at(2).title, LCount("menu.screenshotDelayed", 3));
         // Translation unavailable: the separator follows capture text.
         QCOMPARE(menu.at(4).command, std::optional(StatusMenuCommand::captureText));
         QCOMPARE(menu.at(5).kind, StatusMenuEntry::Kind::separator);

@@ -1,25 +1,29 @@
-// Each window we place, opened on a display of 960x540 points (1920x1080 at scale 2),
+// Each window we show, opened on a display of 960x540 points (1920x1080 at scale 2),
 // 1366x768 at scale 1.5, and 1920x1080: it lies inside the display's visible frame with
 // room for its title bar above, and opens centred; and the library and the welcome guide
 // close with Escape.
 #include "SettingsWindowFixture.h"
 #include "app/onboarding/BrenzaOnboarding.h"
+#include "app/settings/SettingsAboutPage.h"
+#include "app/settings/SettingsPermissionsSheet.h"
 #include "library/CaptureLibraryWindow.h"
 #include "library/RecentCaptures.h"
 #include "platform/fake/FakeTranslationPackInstaller.h"
 #include "preview/AudioPreviewPlayer.h"
 #include "preview/FilePreviewPanel.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/settingsui/SettingsNavigator.h"
 #include "shared/ui/WindowPlacement.h"
 #include "translation/TranslationPackDownloader.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
 
-enum class Window { library, settings, welcomeGuide, languagePack };
+enum class Window { library, settings, welcomeGuide, languagePack, preview, permissionsSheet };
 
 // A visible frame of that size in points, from the origin.
 ScreenDescription display(QSizeF points) {
@@ -54,7 +58,10 @@ void TestWindowFit::fitsItsDisplayCentred_data() {
         {"library", Window::library, QSize(820, 560)},
         {"settings", Window::settings, QSize(SettingsWindow::width, SettingsWindow::height)},
         {"welcome guide", Window::welcomeGuide, QSize(520, 560)},
-        {"language pack", Window::languagePack, QSize(380, 120)}};
+        {"language pack", Window::languagePack, QSize(380, 120)},
+        {"preview", Window::preview, QSize(FilePreviewPanel::width, FilePreviewPanel::height)},
+        {"permissions sheet", Window::permissionsSheet,
+         QSize(SettingsPermissionsSheet::width, SettingsPermissionsSheet::height)}};
     for (const auto& [windowName, window, size] : windows)
         for (const auto& [displayName, points] : displays)
             QTest::addRow("%s %s", windowName, displayName) << window << points << size;
@@ -71,7 +78,7 @@ void TestWindowFit::fitsItsDisplayCentred() {
 
     RecentCaptures recents(*f.fakes.preferences);
     AudioPreviewPlayer audioPreview;
-    FilePreviewPanelHolder previewPanels;
+    FilePreviewPanelHolder previewPanels(screens);
     CaptureLibraryWindow library(CaptureLibraryWindow::Services{
         recents, *f.fakes.preferences, *f.fakes.modalAlert, *f.fakes.clipboard, *f.fakes.mediaDecoders,
         audioPreview, previewPanels, *f.fakes.screens, [] { return AppearanceMode::light; }});
@@ -97,6 +104,21 @@ void TestWindowFit::fitsItsDisplayCentred() {
         packs.download(QStringLiteral("en"), QStringLiteral("es"), [](AsyncResult<bool>) {});
         shown = packs.window();
         break;
+    case Window::preview:
+        // As Space on a library tile shows it.
+        previewPanels.panel().showAndRaise();
+        shown = &previewPanels.panel();
+        break;
+    case Window::permissionsSheet: {
+        // Over the settings window, which the display's height bounds.
+        BrenzaSettingsRoot* root = f.show();
+        root->navigator()->open({SettingsSection::about, {}, {}, {}, {}});
+        auto* about = qobject_cast<SettingsAboutPage*>(root->currentPage());
+        QVERIFY(about && about->viewPermissionsButton());
+        about->viewPermissionsButton()->click();
+        shown = about->sheet();
+        break;
+    }
     }
     QVERIFY(shown && shown->isVisible());
     const QRectF frame = screens.fromQt(QRectF(shown->geometry()));
@@ -124,7 +146,7 @@ void TestWindowFit::libraryEscapeEmptiesTheSearchThenCloses() {
     SettingsWindowFixture f;
     RecentCaptures recents(*f.fakes.preferences);
     AudioPreviewPlayer audioPreview;
-    FilePreviewPanelHolder previewPanels;
+    FilePreviewPanelHolder previewPanels(*f.fakes.screens);
     CaptureLibraryWindow library(CaptureLibraryWindow::Services{
         recents, *f.fakes.preferences, *f.fakes.modalAlert, *f.fakes.clipboard, *f.fakes.mediaDecoders,
         audioPreview, previewPanels, *f.fakes.screens, [] { return AppearanceMode::light; }});

@@ -75,12 +75,13 @@ private:
 
 struct TestLibrarySelection::Fixture {
     explicit Fixture(FakePlatform& platform)
-        : recents(*platform.preferences), state(*platform.preferences), metadata(*platform.mediaDecoders),
+        : panels(*platform.screens), recents(*platform.preferences), state(*platform.preferences),
+          metadata(*platform.mediaDecoders),
           quickLook(panels, QDir::tempPath() + "/library-selection-ql", nullptr),
           actions({recents, state, metadata, quickLook, *platform.preferences, *platform.modalAlert,
                    *platform.clipboard, audioPreview, [] { return nullptr; }}) {}
-    AudioPreviewPlayer audioPreview;
     FilePreviewPanelHolder panels;
+    AudioPreviewPlayer audioPreview;
     RecentCaptures recents;
     CaptureLibraryViewState state;
     CaptureMetadataCache metadata;

@@ -8,6 +8,7 @@
 #include "preview/FilePreviewController.h"
 #include "preview/FilePreviewPanel.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureFileDrag.h"
 #include "shared/ui/CaptureGlyphButton.h"
 #include "support/FakePlatform.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -51,6 +53,7 @@ private slots:
     void contentStates();
     void statusCountsVisibleSelection();
     void clicksSelectAndHoverShowsButtons();
+    void trashedTileTakesItsTooltip();
     void columnWidths_data();
     void columnWidths();
     void scrollBarOnlyWhenTilesRunPastTheBottom();
@@ -66,7 +69,7 @@ private:
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<RecentCaptures> recents;
     AudioPreviewPlayer audioPreview;
-    FilePreviewPanelHolder previewPanels;
+    std::unique_ptr<FilePreviewPanelHolder> previewPanels;
     std::unique_ptr<CaptureLibraryWindow> library;
     QString captures;
     AppearanceMode appearance = AppearanceMode::light;
@@ -80,14 +83,16 @@ void TestLibraryWindow::init() {
     QDir(captures).removeRecursively();
     QDir().mkpath(captures);
     recents = std::make_unique<RecentCaptures>(*platform->preferences);
+    previewPanels = std::make_unique<FilePreviewPanelHolder>(*platform->screens);
     library = std::make_unique<CaptureLibraryWindow>(
         CaptureLibraryWindow::Services{*recents, *platform->preferences, *platform->modalAlert,
                                        *platform->clipboard, *platform->mediaDecoders, audioPreview,
-                                       previewPanels, *platform->screens, [this] { return appearance; }});
+                                       *previewPanels, *platform->screens, [this] { return appearance; }});
 }
 
 void TestLibraryWindow::cleanup() {
     library.reset();
+    previewPanels.reset();
     recents.reset();
     platform.reset();
     BuildTarget::overrideCurrentForTesting(std::nullopt);
@@ -159,6 +164,9 @@ void TestLibraryWindow::contentStates() {
     makeCaptures(2);
     view.reload();
     QCOMPARE(view.contentIndex(), 0);
+    QVERIFY2(view.statusText().startsWith(QStringLiteral("2 captures, ")), qPrintable(view.statusText()));
+    view.state().setQuery("09.00.01");
+    QVERIFY2(view.statusText().startsWith(QStringLiteral("1 capture, ")), qPrintable(view.statusText()));
     view.state().setFilter(CaptureLibraryFilter::audio);
     QCOMPARE(view.contentIndex(), 2);
     view.state().setQuery(QString());
@@ -240,9 +248,44 @@ void TestLibraryWindow::clicksSelectAndHoverShowsButtons() {
     QTest::keyClick(view.grid(), Qt::Key_Space);
     QTRY_VERIFY(library->quickLook().isVisible());
     QCOMPARE(int(library->quickLook().items().size()), 5);
-    QTest::keyClick(&previewPanels.panel(), Qt::Key_Escape);
+    QTest::keyClick(&previewPanels->panel(), Qt::Key_Escape);
     QTRY_VERIFY(!library->quickLook().isVisible());
     QVERIFY(library->quickLook().items().empty());
+}
+
+// The pointer rests on a tile's Preview button and its tooltip shows; the tile is trashed
+// from the keyboard: the tooltip goes with the tile's buttons.
+void TestLibraryWindow::trashedTileTakesItsTooltip() {
+    QTemporaryDir trash;
+    platform->trash->folder = trash.path();
+    makeScreenshots(2);
+    CaptureLibraryView& view = open();
+    AnnotationTooltip tooltip(*platform->screens);
+    AnnotationTooltip::attach(library->window(), &tooltip);
+    QApplication::processEvents();
+    QWidget* viewport = view.grid()->viewport();
+    const QPoint tile = view.tileRect(0).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, tile + QPoint(0, 30));
+    QCOMPARE(view.actions().selectedURLs().size(), 1);
+    QTest::mouseMove(viewport, tile);
+    QApplication::processEvents();
+    CaptureGlyphButton* preview = nullptr;
+    for (auto* button : viewport->findChildren<CaptureGlyphButton*>())
+        if (button->symbol() == QStringLiteral("eye"))
+            preview = button;
+    QVERIFY(preview);
+    const QPointF centre(preview->width() / 2.0, preview->height() / 2.0);
+    QEnterEvent enter(centre, preview->mapTo(viewport, centre), preview->mapToGlobal(centre));
+    QApplication::sendEvent(preview, &enter);
+    platform->scheduler->advance(CaptureGlyphButton::tooltipDelaySeconds);
+    QVERIFY(tooltip.isShown());
+    QCOMPARE(tooltip.text(), preview->help());
+
+    platform->modalAlert->answers = {0};
+    QTest::keyClick(view.grid(), Qt::Key_Delete);
+    QTRY_COMPARE(view.grid()->model()->rowCount(), 1);
+    QApplication::processEvents();
+    QVERIFY(!tooltip.isShown());
 }
 
 void TestLibraryWindow::columnWidths_data() {

@@ -1,3 +1,4 @@
+#include "platform/fake/FakeScreens.h"
 #include "preview/FilePreviewController.h"
 #include "preview/FilePreviewPanel.h"
 #include "shared/services/PrivateTemporaryFolder.h"
@@ -57,8 +58,9 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    FakeScreens screens_{{FakeScreens::display(QRectF(0, 0, 1440, 900))}};
     // The tests' one panel, made when first shown, as the program's is.
-    FilePreviewPanelHolder panels_;
+    FilePreviewPanelHolder panels_{screens_};
 };
 
 void TestServicesFilePreview::initialState() {

@@ -5,11 +5,14 @@
 #include "shared/localization/TextFormatter.h"
 #include "support/ScopedOverrides.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AppLanguageResolved)
+Q_DECLARE_METATYPE(AppLanguage)
 Q_DECLARE_METATYPE(QList<FormatArgument>)
 
 namespace {
@@ -41,6 +44,8 @@ private slots:
     void applySystemOutsideSupportedSetResolvesToEnglish();
     void applyNotifiesEveryTimeAndRereads();
     void tableWithOneNonStringMemberIsRejectedWhole();
+    void countedTextTakesTheLanguagesForm_data();
+    void countedTextTakesTheLanguagesForm();
     void resourceBundleIsFoundInAnyCandidate();
     void mainFolderWinsOverResourceBundle();
     void diagnosticLine();
@@ -150,12 +155,67 @@ void TestLocalization::tableWithOneNonStringMemberIsRejectedWhole() {
     QCOMPARE(manager.tableCount(), 0);
     QCOMPARE(manager.tableSource(), folder.path("Localization/ja.json"));
     QCOMPARE(manager.string("a"), "English A");
+    // A counted text without its "other" form, or with a form of no category, is as bad.
+    for (const QByteArray table : {QByteArray(R"({"a": "エー", "n": {"one": "%lld"}})"),
+                                   QByteArray(R"({"a": "エー", "n": {"other": "%lld", "plural": "%lld"}})"),
+                                   QByteArray(R"({"a": "エー", "n": {"other": 5}})")}) {
+        writeFile(folder.path("Localization/ja.json"), table);
+        manager.apply(AppLanguage::ja);
+        QCOMPARE(manager.tableCount(), 0);
+    }
     // An invalid English file leaves keys showing.
     TableFolder broken;
     writeFile(broken.path("en.json"), R"(["not", "an", "object"])");
     LocalizationManager bare(broken.sources());
     QCOMPARE(bare.fallbackCount(), 0);
     QCOMPARE(bare.string("menu.screenshotFull"), "menu.screenshotFull");
+}
+
+void TestLocalization::countedTextTakesTheLanguagesForm_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("en one") << AppLanguage::en << "n" << qint64(1) << "1 file, x";
+    QTest::newRow("en zero") << AppLanguage::en << "n" << qint64(0) << "0 files, x";
+    QTest::newRow("en two") << AppLanguage::en << "n" << qint64(2) << "2 files, x";
+    // French says "one" for 0 too, and has a form for millions.
+    QTest::newRow("fr zero") << AppLanguage::fr << "n" << qint64(0) << "0 fichier, x";
+    QTest::newRow("fr one") << AppLanguage::fr << "n" << qint64(1) << "1 fichier, x";
+    QTest::newRow("fr two") << AppLanguage::fr << "n" << qint64(2) << "2 fichiers, x";
+    QTest::newRow("fr million") << AppLanguage::fr << "n" << qint64(1000000) << "1000000 de fichiers, x";
+    // No plural forms: "other" for every count.
+    QTest::newRow("ja one") << AppLanguage::ja << "n" << qint64(1) << "1 個のファイル, x";
+    QTest::newRow("zh-Hant one") << AppLanguage::zhHant << "n" << qint64(1) << "1 個檔案, x";
+    // A form the table leaves out: its "other".
+    QTest::newRow("de without one") << AppLanguage::de << "n" << qint64(1) << "1 Dateien, x";
+    // A key the table lacks: English, by English rules (French would say "one" for 0).
+    QTest::newRow("fr falls back") << AppLanguage::fr << "e" << qint64(0) << "0 only Englishes, x";
+    QTest::newRow("no key") << AppLanguage::fr << "none" << qint64(2) << "none";
+    QTest::newRow("plain text as counted") << AppLanguage::en << "plain" << qint64(1) << "plain";
+}
+
+void TestLocalization::countedTextTakesTheLanguagesForm() {
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, key);
+    QFETCH(qint64, count);
+    QFETCH(QString, expected);
+    TableFolder folder;
+    writeFile(folder.path("Localization/en.json"),
+              R"({"n": {"one": "%lld file, %@", "other": "%lld files, %@"}, "plain": "%lld plain",
+                  "e": {"one": "%lld only English, %@", "other": "%lld only Englishes, %@"}})");
+    writeFile(
+        folder.path("Localization/fr.json"),
+        R"({"n": {"one": "%lld fichier, %@", "many": "%lld de fichiers, %@", "other": "%lld fichiers, %@"}})");
+    writeFile(folder.path("Localization/ja.json"), R"({"n": {"other": "%lld 個のファイル, %@"}})");
+    writeFile(folder.path("Localization/zh-Hant.json"), R"({"n": {"other": "%lld 個檔案, %@"}})");
+    writeFile(folder.path("Localization/de.json"), R"({"n": {"other": "%1$lld Dateien, %2$@"}})");
+    LocalizationManager manager(folder.sources());
+    manager.apply(language);
+    QVERIFY(manager.tableCount() > 0);
+    QCOMPARE(manager.countedString(key, count, {QStringLiteral("x")}), expected);
+    // A counted key has no plain text of its own.
+    QCOMPARE(manager.string(QStringLiteral("n")), QStringLiteral("n"));
 }
 
 void TestLocalization::resourceBundleIsFoundInAnyCandidate() {
@@ -202,6 +262,23 @@ void TestLocalization::compiledInEnglishTableHasTheKeys() {
     QVERIFY(!manager.string("appfilter.choosePanelTitle").contains("{appName}"));
     QCOMPARE(L("no.such.key.{appName}"), "no.such.key.Brenza");
     QCOMPARE(L("no.such %d key", 5), "no.such 5 key");
+    // The library's status line, in the singular and the plural.
+    QCOMPARE(LCount("library.status", 1, QStringLiteral("2 KB")), "1 capture, 2 KB");
+    QCOMPARE(LCount("library.status", 3, QStringLiteral("2 KB")), "3 captures, 2 KB");
+    // Every counted text of the English table has both English forms.
+    QFile file(QStringLiteral(":/Localization/en.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject english = QJsonDocument::fromJson(file.readAll()).object();
+    int counted = 0;
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        if (!it.value().isObject())
+            continue;
+        ++counted;
+        const QJsonObject forms = it.value().toObject();
+        QVERIFY2(forms.keys() == (QStringList{"one", "other"}), qPrintable(it.key()));
+        QVERIFY2(LCount(it.key(), 1) != LCount(it.key(), 2).replace(u'2', u'1'), qPrintable(it.key()));
+    }
+    QVERIFY(counted >= 10);
 }
 
 void TestLocalization::preferredLanguageResolution_data() {

@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("off, with entries") << false << 30 << true << L("translate.history.off");
         QTest::newRow("on, empty") << true << 30 << false << L("translate.history.desc");
         QTest::newRow("30 days") << true << 30 << true
-                                 << counts + dot + L("translate.history.window", QStringLiteral("30"));
+                                 << counts + dot + LCount("translate.history.window", 30);
         QTest::newRow("kept for ever") << true << 0 << true << counts + dot + L("history.forever");
     }
     void subtitle() {

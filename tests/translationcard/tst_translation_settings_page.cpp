@@ -355,7 +355,7 @@ void TestTranslationSettingsPage::historyRows() {
     SettingsTranslationSubPage* sub = p.sub();
     QVERIFY(sub->retentionRow()->isVisible());
     SettingsPopUp* retention = sub->retentionPicker();
-    QCOMPARE(retention->currentText(), L(QStringLiteral("translate.history.window"), QStringLiteral("90")));
+    QCOMPARE(retention->currentText(), LCount(QStringLiteral("translate.history.window"), 90));
     QCOMPARE(retention->itemText(retention->findData(0)), L(QStringLiteral("history.forever")));
     QCOMPARE(retention->count(), int(TranslationPreferences::historyDayOptions.size()));
     choose(retention, 0);

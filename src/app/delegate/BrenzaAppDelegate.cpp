@@ -211,6 +211,7 @@ void BrenzaAppDelegate::settingsDidChange(const AppSettings& newSettings) {
     CaptureLibraryPresenting& owner = library();
     if (owner.hasWindow())
         owner.applyAppearance(newSettings.appearanceMode);
+    onboarding_->applyAppearance(newSettings.appearanceMode);
     if (features_.localization)
         features_.localization->apply(newSettings.appLanguage);
     LaunchAtLoginController::apply(newSettings.launchAtLogin);

@@ -75,7 +75,7 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
       pinches_(std::make_unique<PinchGestureRouter>()),
       tooltip_(std::make_unique<AnnotationTooltip>(services.screens())),
       audioPreview_(std::make_unique<AudioPreviewPlayer>()),
-      previewPanels_(std::make_unique<FilePreviewPanelHolder>()),
+      previewPanels_(std::make_unique<FilePreviewPanelHolder>(services.screens())),
       liveSettings_(std::make_unique<LiveAppSettings>(SettingsStore(services.preferencesStore()).load())),
       notifications_(std::make_unique<NotificationCenter>()),
       settingsDeepLinks_(std::make_unique<SettingsDeepLinks>(*notifications_)),
@@ -362,8 +362,10 @@ LaunchFeatures FeatureControllers::launchFeatures() {
     features.makeStatusItem = [&services](StatusMenuHost& host) {
         return std::make_unique<TrayStatusItem>(host, services.statusTray());
     };
-    features.makeOnboarding = [&services] {
-        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens());
+    features.makeOnboarding = [&services, this] {
+        LiveAppSettings* live = &liveSettings();
+        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens(),
+                                                  [live] { return live->settings().appearanceMode; });
     };
     features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
         Q_ASSERT(*recents);

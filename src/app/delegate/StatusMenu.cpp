@@ -68,9 +68,9 @@ QList<StatusMenuEntry> StatusMenu::build(const StatusMenuState& state) {
     QList<StatusMenuEntry> menu;
     menu << hotkeyItem(state, L(QStringLiteral("menu.screenshot")), C::captureScreenshot, A::screenshot);
     menu << item(L(QStringLiteral("menu.screenshotFull")), C::captureFullScreen);
-    menu << hotkeyItem(state,
-                       L(QStringLiteral("menu.screenshotDelayed"), state.settings.screenshotDelaySeconds),
-                       C::delayedScreenshot, A::delayedScreenshot);
+    menu << hotkeyItem(
+        state, LCount(QStringLiteral("menu.screenshotDelayed"), state.settings.screenshotDelaySeconds),
+        C::delayedScreenshot, A::delayedScreenshot);
     // The scroll-capture hot key is not shown.
     menu << item(L(QStringLiteral("menu.scrollCapture")), C::scrollCapture);
     menu << hotkeyItem(state, L(QStringLiteral("menu.captureText")), C::captureText, A::captureText);

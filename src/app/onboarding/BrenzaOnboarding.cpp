@@ -73,9 +73,10 @@ private:
 } // namespace
 
 BrenzaOnboarding::BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
+                                   std::function<AppearanceMode()> appearance,
                                    PickerFactory makeSaveFolderPicker)
-    : defaults_(defaults), screens_(screens), makePicker_(std::move(makeSaveFolderPicker)),
-      alive_(std::make_shared<bool>(true)) {}
+    : defaults_(defaults), screens_(screens), appearance_(std::move(appearance)),
+      makePicker_(std::move(makeSaveFolderPicker)), alive_(std::make_shared<bool>(true)) {}
 
 BrenzaOnboarding::~BrenzaOnboarding() {
     *alive_ = false;
@@ -101,11 +102,18 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
                     onOpenSettings();
             },
             [complete] { complete(); }, makePicker_);
+        applyAppearance(appearance_ ? appearance_() : AppearanceMode::system);
         WindowPlacement::centre(*window_, QSizeF(windowWidth, windowHeight), screens_);
     }
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void BrenzaOnboarding::applyAppearance(AppearanceMode mode) {
+    // The settings window's palette: the guide is drawn in its styles.
+    if (window_)
+        window_->setPalette(SettingsStyle::palette(resolvedIsDark(mode, SystemAppearance::isDark())));
 }
 
 BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,

@@ -24,17 +24,21 @@ public:
     using PickerFactory = std::function<QWidget*(QWidget* parent)>;
 
     // Reads and marks completion in `defaults`, which must outlive the onboarding, as must
-    // the displays it opens centred on.
+    // the displays it opens centred on. `appearance` gives the settings' appearance when
+    // the window is made (none: the system's).
     BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
+                     std::function<AppearanceMode()> appearance = {},
                      PickerFactory makeSaveFolderPicker = {});
     ~BrenzaOnboarding() override;
 
     void show(std::function<void()> onOpenSettings) override;
+    void applyAppearance(AppearanceMode mode) override;
     BrenzaOnboardingWindow* window() const { return window_; }
 
 private:
     PreferencesStore& defaults_;
     const Screens& screens_;
+    std::function<AppearanceMode()> appearance_;
     PickerFactory makePicker_;
     QPointer<BrenzaOnboardingWindow> window_;
     std::shared_ptr<bool> alive_;

@@ -82,27 +82,6 @@ protected:
     }
 };
 
-// The window's palette for one appearance; the desktop's for the system appearance.
-QPalette paletteFor(bool dark, const QPalette& base) {
-    QPalette palette = base;
-    const QColor window = dark ? QColor(22, 26, 38) : QColor(Qt::white);
-    const QColor text = dark ? QColor(0xf2, 0xf3, 0xf5) : QColor(0x1d, 0x1d, 0x1f);
-    const QColor field = dark ? QColor(0x24, 0x29, 0x38) : QColor(0xf5, 0xf5, 0xf7);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, field);
-    palette.setColor(QPalette::AlternateBase, field.lighter(105));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, dark ? QColor(0x2c, 0x32, 0x44) : QColor(0xf0, 0xf0, 0xf2));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::PlaceholderText, UiStyle::withOpacity(text, 0.45));
-    palette.setColor(QPalette::ToolTipBase, field);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, UiStyle::withOpacity(text, 0.35));
-    palette.setColor(QPalette::Disabled, QPalette::Text, UiStyle::withOpacity(text, 0.35));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, UiStyle::withOpacity(text, 0.35));
-    return palette;
-}
 } // namespace
 
 QList<SettingsSection> BrenzaSettingsRoot::sidebarSections() {
@@ -320,8 +299,8 @@ void BrenzaSettingsRoot::applyTheme() {
         break;
     }
     QWidget* host = window() ? window() : this;
-    host->setPalette(paletteFor(dark, QPalette()));
-    setPalette(paletteFor(dark, QPalette()));
+    host->setPalette(SettingsStyle::palette(dark));
+    setPalette(SettingsStyle::palette(dark));
     themed_ = dark;
     update();
 }

@@ -55,7 +55,7 @@ const QList<RowSpec>& rows() {
 
 QString rowTitle(const RowSpec& spec, const AppSettings& settings) {
     if (spec.action == HotkeyAction::delayedScreenshot)
-        return L(QString::fromUtf8(spec.titleKey), settings.screenshotDelaySeconds);
+        return LCount(QString::fromUtf8(spec.titleKey), settings.screenshotDelaySeconds);
     return L(QString::fromUtf8(spec.titleKey));
 }
 

@@ -16,6 +16,7 @@
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
+#include "shared/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -129,6 +130,8 @@ SettingsAboutPage::SettingsAboutPage(const SettingsPageContext& context, QWidget
         connect(view_, &QPushButton::clicked, this, [this] {
             if (!sheet_)
                 sheet_ = new SettingsPermissionsSheet(window(), snapshots_->latest());
+            WindowPlacement::overParent(
+                *sheet_, QSizeF(SettingsPermissionsSheet::width, SettingsPermissionsSheet::height));
             sheet_->open();
         });
         connect(snapshots_, &PermissionSnapshots::ready, this, &SettingsAboutPage::showRows);

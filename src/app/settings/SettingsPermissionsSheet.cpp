@@ -95,7 +95,7 @@ SettingsPermissionsSheet::SettingsPermissionsSheet(QWidget* parent,
     setObjectName(QStringLiteral("permissionsSheet"));
     setWindowTitle(L("privacy.permissions"));
     setWindowModality(Qt::WindowModal);
-    setFixedSize(560, 520);
+    setFixedSize(width, height);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -19,6 +19,9 @@ class SettingsPermissionsSheet : public QDialog {
     Q_OBJECT
 public:
     static constexpr double refreshSeconds = 1.0;
+    // Its size over a parent of room enough; lower over a lower one (its rows scroll).
+    static constexpr int width = 560;
+    static constexpr int height = 520;
 
     // `known` are the states the opener already has; without them the states show once
     // the sheet's own first snapshot arrives.

@@ -41,7 +41,7 @@ QString OCRLanguagePicker::summary() const {
     if (tags.isEmpty())
         return QStringLiteral("\u2014");
     if (tags.size() >= 3)
-        return L(QStringLiteral("ocr.languages.count"), tags.size());
+        return LCount(QStringLiteral("ocr.languages.count"), tags.size());
     const QString locale = LanguageDisplayName::uiLocale();
     QStringList names;
     for (const QString& tag : tags)

@@ -95,7 +95,7 @@ SettingsAudioPage::SettingsAudioPage(const SettingsPageContext& context, QWidget
 
     QList<SettingsChoice> lengths{{L(QStringLiteral("capture.audio.maxLength.off")), qint64(0)}};
     for (int minutes : {15, 30, 60, 120})
-        lengths.append({L(QStringLiteral("capture.audio.maxLength.minutes"), minutes), qint64(minutes)});
+        lengths.append({LCount(QStringLiteral("capture.audio.maxLength.minutes"), minutes), qint64(minutes)});
     maxLength_ = new SettingsPopUp(lengths);
     maxLength_->bind(SettingsValueAccess::field(
         binding, [](const AppSettings& s) { return QVariant(s.audioRecordingMaxMinutes); },

@@ -148,7 +148,7 @@ void SettingsPresentationPage::buildInk() {
     QList<SettingsChoice> lifetimes;
     for (int seconds : PresentationPreferences::inkLifetimeChoices())
         lifetimes.append({seconds == 0 ? L(QStringLiteral("present.settings.lifetime.never"))
-                                       : L(QStringLiteral("present.settings.lifetime.seconds"), seconds),
+                                       : LCount(QStringLiteral("present.settings.lifetime.seconds"), seconds),
                           seconds});
     inkLifetime_ = new SettingsPopUp(lifetimes);
     connect(inkLifetime_, &SettingsPopUp::chosen, this, [this](const QVariant& tag) {

@@ -24,7 +24,7 @@ QList<SettingsChoice> counted(const QString& key, std::initializer_list<int> val
     if (zeroKey)
         items.append({L(*zeroKey), qint64(0)});
     for (int n : values)
-        items.append({L(key, n), qint64(n)});
+        items.append({LCount(key, n), qint64(n)});
     return items;
 }
 

@@ -21,7 +21,7 @@ AlertContent confirmation(const QList<QUrl>& urls) {
     AlertContent content;
     content.message = urls.size() == 1
                           ? L(QStringLiteral("delete.confirm.title.one"), urls.first().fileName())
-                          : L(QStringLiteral("delete.confirm.title.many"), urls.size());
+                          : LCount(QStringLiteral("delete.confirm.title.many"), urls.size());
     content.informativeText = L(QStringLiteral("delete.confirm.body"));
     content.buttons = {L(QStringLiteral("delete.confirm.trash")), L(QStringLiteral("common.cancel"))};
     content.checkBoxTitle = L(QStringLiteral("delete.confirm.dontAsk"));

@@ -31,3 +31,10 @@ template <typename... Args>
 requires(sizeof...(Args) > 0) QString L(const QString& key, Args&&... arguments) {
     return LocalizationManager::shared().string(key, {LocalizationDetail::toArgument(arguments)...});
 }
+
+// The localized text of a counted key: the plural form the interface language uses for the
+// count, formatted with the count first and the other arguments after it.
+template <typename... Args> QString LCount(const QString& key, qint64 count, Args&&... arguments) {
+    return LocalizationManager::shared().countedString(key, count,
+                                                       {LocalizationDetail::toArgument(arguments)...});
+}

@@ -1,6 +1,7 @@
 #include "shared/localization/LocalizationManager.h"
 
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/PluralCategory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +56,17 @@ std::optional<QHash<QString, QString>> LocalizationManager::decodeTable(const QB
     QHash<QString, QString> table;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isObject()) {
+            const QJsonObject forms = it.value().toObject();
+            if (!forms.contains(PluralCategory::other))
+                return std::nullopt;
+            for (auto form = forms.begin(); form != forms.end(); ++form) {
+                if (!PluralCategory::all.contains(form.key()) || !form.value().isString())
+                    return std::nullopt;
+                table.insert(formKey(it.key(), form.key()), form.value().toString());
+            }
+            continue;
+        }
         // One value that is not text makes the whole table unusable.
         if (!it.value().isString())
             return std::nullopt;
@@ -102,6 +114,14 @@ std::optional<QString> LocalizationManager::tableURL(const QString& code) const 
     return std::nullopt;
 }
 
+namespace {
+QString withAppName(QString text) {
+    if (text.contains(LocalizationManager::appNamePlaceholder))
+        text.replace(LocalizationManager::appNamePlaceholder, BuildTarget::current().displayName());
+    return text;
+}
+} // namespace
+
 QString LocalizationManager::string(const QString& key) const {
     QString text;
     {
@@ -113,9 +133,34 @@ QString LocalizationManager::string(const QString& key) const {
         else
             text = key;
     }
-    if (text.contains(appNamePlaceholder))
-        text.replace(appNamePlaceholder, BuildTarget::current().displayName());
-    return text;
+    return withAppName(std::move(text));
+}
+
+QString LocalizationManager::countedString(const QString& key, qint64 count,
+                                           const QList<FormatArgument>& arguments) const {
+    // The form the table's own language uses for the count; its "other" form where the
+    // table leaves that category out.
+    const auto form = [&](const QHash<QString, QString>& table,
+                          const QString& code) -> std::optional<QString> {
+        const auto other = table.constFind(formKey(key, PluralCategory::other));
+        if (other == table.constEnd())
+            return std::nullopt;
+        const auto chosen = table.constFind(formKey(key, PluralCategory::of(code, count)));
+        return chosen != table.constEnd() ? *chosen : *other;
+    };
+    QString text;
+    {
+        QReadLocker lock(&lock_);
+        if (auto own = form(table_, tableCode_))
+            text = *own;
+        else if (auto english = form(fallback_, QStringLiteral("en")))
+            text = *english;
+        else
+            text = key;
+    }
+    QList<FormatArgument> all{count};
+    all.append(arguments);
+    return TextFormatter::format(withAppName(std::move(text)), all);
 }
 
 QString LocalizationManager::string(const QString& key, const QList<FormatArgument>& arguments) const {
@@ -139,6 +184,7 @@ void LocalizationManager::apply(AppLanguage language) {
     {
         QWriteLocker lock(&lock_);
         table_ = std::move(newTable);
+        tableCode_ = languageCode;
         tableSource_ = source;
         language_ = language;
     }

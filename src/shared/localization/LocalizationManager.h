@@ -19,6 +19,9 @@ struct LocalizationSources {
 };
 
 // Holds the string table of the chosen interface language and the English fallback.
+// A table maps keys to texts; a counted text maps its key to an object of plural forms
+// by CLDR category ("zero", "one", "two", "few", "many", "other"; "other" required), of
+// which each language gives the ones its rules use.
 class LocalizationManager : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,10 @@ public:
 
     QString string(const QString& key) const;
     QString string(const QString& key, const QList<FormatArgument>& arguments) const;
+    // The form of a counted text for the count in the table's language, formatted with the
+    // count first and then the arguments. A table without the key gives way to English.
+    QString countedString(const QString& key, qint64 count,
+                          const QList<FormatArgument>& arguments = {}) const;
     void apply(AppLanguage language);
 
     AppLanguage language() const;
@@ -41,8 +48,12 @@ public:
     // The shared resource bundle, searched once per manager; none when not found.
     std::optional<QString> resourceBundleURL() const;
 
-    // A string table's contents: one JSON object of texts; none when any value is not text.
+    // A string table's contents: one JSON object of texts and counted texts, a counted
+    // text's forms under "key#category"; none when any value is neither, or a counted text
+    // has no "other" form or a form of no category.
     static std::optional<QHash<QString, QString>> decodeTable(const QByteArray& json);
+    // Where a table keeps one form of a counted text.
+    static QString formKey(const QString& key, const QString& category) { return key + u'#' + category; }
 
 signals:
     // Sent after every apply, also when the choice did not change.
@@ -56,6 +67,8 @@ private:
     mutable QReadWriteLock lock_;
     AppLanguage language_ = AppLanguage::system;
     QHash<QString, QString> table_;
+    // The language whose plural rules choose the forms of table_.
+    QString tableCode_ = QStringLiteral("en");
     QHash<QString, QString> fallback_;
     QString tableSource_ = QStringLiteral("none");
     mutable std::once_flag bundleOnce_;

@@ -70,10 +70,12 @@ void SettingsPageScroll::consumePendingAnchor() {
             self->widget()->layout()->activate();
             const QPoint top = target->mapTo(self->widget(), QPoint(0, 0));
             const int centre = top.y() + target->height() / 2 - self->viewport()->height() / 2;
+            // A group taller than the page starts at its top, title and first row in view.
+            const int start = top.y() - static_cast<int>(SettingsStyle::pageInset);
             QScrollBar* bar = self->verticalScrollBar();
             self->scroll_->stop();
             self->scroll_->setStartValue(bar->value());
-            self->scroll_->setEndValue(std::clamp(centre, bar->minimum(), bar->maximum()));
+            self->scroll_->setEndValue(std::clamp(std::min(centre, start), bar->minimum(), bar->maximum()));
             self->scroll_->start();
         }
         self->navigator_->flash(wanted);

@@ -1,7 +1,8 @@
 #pragma once
 // A settings page's scrolling column of groups. It carries out the anchor half of a
 // deep link: a pending anchor of its own section is scrolled to the middle of the page
-// and flashed one main-loop turn after the page finds it.
+// (a group taller than the page to its top) and flashed one main-loop turn after the
+// page finds it.
 #include "shared/settingsui/SettingsNavigation.h"
 
 #include <QPointer>

@@ -3,6 +3,7 @@
 // taken from the widget's palette so that light, dark and forced palettes all apply.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 class QPainter;
 class QRectF;
@@ -34,6 +35,8 @@ QColor textBackground(const QWidget* widget);
 // Amber ink for warnings, readable on both appearances.
 QColor warning(const QWidget* widget);
 bool isDark(const QWidget* widget);
+// The palette of a window drawn in these styles, light or dark, over `base`.
+QPalette palette(bool dark, const QPalette& base = QPalette());
 
 // Loads the font faces and the icon theme the settings window draws with, so that its
 // first opening does not wait for them. Main thread.

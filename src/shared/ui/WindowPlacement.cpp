@@ -68,3 +68,19 @@ QRectF WindowPlacement::centre(QWidget& window, const QSizeF& size, const Screen
         return {};
     return place(window, centred(size, target->visibleFrame, titleBarRoom(window)), screens);
 }
+
+QRect WindowPlacement::overParent(QWidget& dialog, const QSizeF& size) {
+    const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (!parent) {
+        dialog.resize(size.toSize());
+        return dialog.geometry();
+    }
+    // Qt's frame is y-down, the fit's y-up; without a title bar's room the fit is the same
+    // either way up.
+    const QRectF fit = centred(size, QRectF(parent->geometry()), 0);
+    const QRect geometry(QPoint(qRound(fit.x()), qRound(fit.y())),
+                         QSize(qRound(fit.width()), qRound(fit.height())));
+    dialog.setMinimumSize(dialog.minimumSize().boundedTo(geometry.size()));
+    dialog.setGeometry(geometry);
+    return geometry;
+}

@@ -35,5 +35,9 @@ QRectF place(QWidget& window, const QRectF& frame, const Screens& screens);
 // Puts it at that size centred on the display (none: the main one), fitted.
 QRectF centre(QWidget& window, const QSizeF& size, const Screens& screens,
               const std::optional<ScreenDescription>& screen = std::nullopt);
+// Puts a dialog at that size centred over its parent's window, fitted inside that window's
+// client frame: a window placed on its display keeps its dialogs there, their title bars in
+// the room kept above its own. Returns the dialog's geometry (Qt's coordinates).
+QRect overParent(QWidget& dialog, const QSizeF& size);
 
 } // namespace WindowPlacement

@@ -69,8 +69,8 @@ private slots:
     void trayCountdownShowsThreeTwoOneThenTheOverlay() {
         QString error;
         QTRY_VERIFY2_WITH_TIMEOUT(
-            session->clickTrayMenu(L(QStringLiteral("menu.screenshotDelayed"), 3), &error), qPrintable(error),
-            10000);
+            session->clickTrayMenu(LCount(QStringLiteral("menu.screenshotDelayed"), 3), &error),
+            qPrintable(error), 10000);
         // Root grabs of the number while the disc is up, each new picture kept in order.
         QList<QImage> numbers;
         QElapsedTimer clock;

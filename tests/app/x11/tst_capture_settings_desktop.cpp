@@ -210,7 +210,7 @@ private slots:
 
         const Node delay = rowControl(L("capture.delay"), {QStringLiteral("combo box")});
         QVERIFY(!delay.isNull());
-        STEP(choose(delay, L("capture.delay.seconds", 10)));
+        STEP(choose(delay, LCount("capture.delay.seconds", 10)));
         QTRY_COMPARE_WITH_TIMEOUT(session->readDefaults().value(QStringLiteral("screenshotDelaySeconds")),
                                   QVariant(qlonglong(10)), 5000);
 

@@ -105,8 +105,9 @@ private slots:
     }
 
     // At every scale the window opens centred and whole on the screen, its title bar too
-    // (at scale 2 a 1920x1080 display is 960x540 points, less than the window's 820x560), and
-    // Escape closes it. A picture of each is left beside the test for a person to look at.
+    // (at scale 2 a 1920x1080 display is 960x540 points, less than the window's 820x560), as
+    // does the preview that Space opens from it; Escape closes each. A picture of each is
+    // left beside the test for a person to look at.
     void libraryFitsTheScreenAndEscapeCloses_data() {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("scale");
@@ -154,6 +155,33 @@ private slots:
                                                                              .arg(client.width())
                                                                              .arg(client.height())));
         QVERIFY(std::abs(client.center().x() - root.center().x()) <= 2);
+
+        // Space on the tiles: the preview is whole on the screen too, title bar included.
+        session->input().chord({XTestInput::control}, aKey);
+        session->input().tap(XTestInput::space);
+        session->input().sync();
+        std::optional<DesktopSession::ManagedWindow> preview;
+        const auto findPreview = [&] {
+            preview.reset();
+            for (const DesktopSession::ManagedWindow& each : session->programWindows())
+                if (each.viewable && each.id != window->id)
+                    preview = each;
+            return preview.has_value();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findPreview(), 10000);
+        QTest::qWait(500);
+        QVERIFY(findPreview());
+        QVERIFY(session->grabScreen().save(QCoreApplication::applicationDirPath() + "/preview-desktop-" +
+                                           QString(QTest::currentDataTag()).replace(' ', '-') + ".png"));
+        const QRect shown = preview->client;
+        QVERIFY2(root.contains(shown) && shown.top() >= 16, qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                           .arg(shown.x())
+                                                                           .arg(shown.y())
+                                                                           .arg(shown.width())
+                                                                           .arg(shown.height())));
+        session->input().tap(XTestInput::escape);
+        session->input().sync();
+        QTRY_VERIFY_WITH_TIMEOUT(!findPreview(), 5000);
 
         session->input().tap(XTestInput::escape);
         session->input().sync();

@@ -189,7 +189,7 @@ private slots:
         const QStringList shown = labels(items);
         QStringList expected{L("menu.screenshot"),
                              L("menu.screenshotFull"),
-                             L("menu.screenshotDelayed", 5),
+                             LCount("menu.screenshotDelayed", 5),
                              L("menu.scrollCapture"),
                              L("menu.captureText"),
                              "-",
