@@ -10,8 +10,12 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TOOL = os.path.join(ROOT, "tools", "string-tables")
-with open(os.path.join(ROOT, "resources", "Localization", "en.json"), encoding="utf-8") as f:
-    ENGLISH = json.load(f)
+TABLES = {}
+for name in os.listdir(os.path.join(ROOT, "resources", "Localization")):
+    if name.endswith(".json"):
+        with open(os.path.join(ROOT, "resources", "Localization", name), encoding="utf-8") as f:
+            TABLES[name[: -len(".json")]] = json.load(f)
+ENGLISH = TABLES["en"]
 
 
 def first_key(predicate):
@@ -32,12 +36,13 @@ def run(tables, src=None):
 
 class StringTables(unittest.TestCase):
     def broken(self, change):
-        table = copy.deepcopy(ENGLISH)
+        table = copy.deepcopy(TABLES["de"])
         change(table)
         return run({"en": ENGLISH, "de": table})
 
-    def test_a_complete_copy_passes(self):
-        self.assertEqual(run({"en": ENGLISH, "de": ENGLISH, "ja": ENGLISH})[0], 0)
+    def test_the_shipped_tables_pass(self):
+        self.assertGreater(len(TABLES), 1)
+        self.assertEqual(run(TABLES)[0], 0)
 
     def test_each_breakage_fails(self):
         text_key = first_key(lambda v: "%@" in v)
@@ -62,14 +67,17 @@ class StringTables(unittest.TestCase):
     def test_reordered_positions_pass(self):
         key = "test.two"
         english = dict(ENGLISH, **{key: "%@ of %@"})
-        german = dict(english, **{key: "%2$@ von %1$@"})
-        swapped = dict(english, **{key: "%2$lld von %1$@"})
+        german = dict(TABLES["de"], **{key: "%2$@ von %1$@"})
+        swapped = dict(TABLES["de"], **{key: "%2$lld von %1$@"})
         self.assertEqual(run({"en": english, "de": german})[0], 0)
         self.assertEqual(run({"en": english, "de": swapped})[0], 1)
 
     def test_counted_texts_need_their_languages_forms(self):
         key = "test.count"
         english = dict(ENGLISH, **{key: {"one": "%lld capture", "other": "%lld captures"}})
+        def table(code, forms):
+            return dict(TABLES.get(code, english), **{key: forms})
+
         rows = [
             ("de", {"one": "%lld Aufnahme", "other": "%lld Aufnahmen"}, 0),
             ("de", {"other": "%lld Aufnahmen"}, 1),
@@ -78,10 +86,11 @@ class StringTables(unittest.TestCase):
             ("ja", {"one": "1 件", "other": "%lld 件"}, 1),
             ("de", {"one": "%lld Aufnahme", "other": "Aufnahmen"}, 1),
             ("de", "%lld Aufnahmen", 1),
+            ("ja", "%lld 件", 1),
         ]
         for code, forms, expected in rows:
             with self.subTest(code=code, forms=forms):
-                self.assertEqual(run({"en": english, code: dict(english, **{key: forms})})[0], expected)
+                self.assertEqual(run({"en": english, code: table(code, forms)})[0], expected)
 
     def test_a_visible_literal_in_the_code_fails(self):
         with tempfile.TemporaryDirectory() as src:
