@@ -46,6 +46,10 @@ BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures 
 
 // The features outlive the delegate: they forget its presentation before it ends.
 BrenzaAppDelegate::~BrenzaAppDelegate() {
+    // The hot keys end before the coordinator: stickers closing on its way out must not
+    // reach them.
+    if (coordinator_)
+        coordinator_->onStickersChanged = nullptr;
     if (features_.attachPresentation)
         features_.attachPresentation(nullptr);
 }
@@ -73,10 +77,12 @@ void BrenzaAppDelegate::finishLaunching() {
         if (self->statusItem_)
             self->statusItem_->updateStatusItemRecordingAppearance();
     };
-    // The tray's sticker item follows the stickers.
+    // The tray's sticker item and the key that hides and shows them follow the stickers.
     coordinator->onStickersChanged = [self] {
-        if (self)
-            self->rebuildStatusMenu();
+        if (!self)
+            return;
+        self->rebuildStatusMenu();
+        self->followStickers();
     };
     coordinator->onRecordingTick = [self](double elapsed) {
         if (self && self->statusItem_)
@@ -200,6 +206,19 @@ void BrenzaAppDelegate::scheduleStatusMenuRebuild() {
             rebuildStatusMenu();
         },
         Qt::QueuedConnection);
+}
+
+void BrenzaAppDelegate::followStickers() {
+    const CaptureCoordinating* coordinator = coordinator_.get();
+    if (!coordinator || coordinator->stickerCount() == 0) {
+        hotkeys_.holdStickerToggle({});
+        return;
+    }
+    const QPointer<BrenzaAppDelegate> self(this);
+    hotkeys_.holdStickerToggle([self] {
+        if (self && self->coordinator_)
+            self->coordinator_->toggleAllStickers();
+    });
 }
 
 void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {
