@@ -18,6 +18,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/services/FileManagerReveal.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "stickers/model/StickerPayloadResolver.h"
@@ -454,7 +455,12 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         // The product folder under Pictures, whatever save folder is chosen.
         try {
             services_.desktopFiles().openURL(
-                QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())));
+                QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())),
+                [toast = features_.showToast](const QString& folder) {
+                    if (toast)
+                        toast(FileManagerReveal::unopenedFolderText(folder),
+                              FileManagerReveal::unopenedToastSeconds);
+                });
         } catch (const CaptureFolderError&) {
         }
         return;
