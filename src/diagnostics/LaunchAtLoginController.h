@@ -12,4 +12,7 @@ void apply(bool enabled, const std::optional<QString>& startedFromBuildFolder);
 // Why the last apply left the login item out of step with the setting, for the settings
 // row to show; none after one that succeeded.
 std::optional<QString> lastFailure();
+// Runs the last apply again, with its setting and build folder: a switch that shows the item
+// out of step asks for the same setting again. Nothing before the first apply.
+void retry();
 } // namespace LaunchAtLoginController

@@ -40,6 +40,14 @@ void CaptureLibraryActions::clearSelection() {
     emit selectionChanged();
 }
 
+namespace {
+// No file manager could show the folder: a toast names it.
+void showUnopenedFolder(const QString& folder) {
+    ScreenshotToast::show(FileManagerReveal::unopenedFolderText(folder),
+                          FileManagerReveal::unopenedToastSeconds);
+}
+} // namespace
+
 void CaptureLibraryActions::open(const QList<QUrl>& urls) {
     for (const QUrl& url : urls)
         FileManagerReveal::open(url.toLocalFile());
@@ -51,7 +59,7 @@ void CaptureLibraryActions::reveal(const QList<QUrl>& urls) {
     QStringList paths;
     for (const QUrl& url : urls)
         paths.append(url.toLocalFile());
-    FileManagerReveal::select(paths);
+    FileManagerReveal::select(paths, showUnopenedFolder);
 }
 
 void CaptureLibraryActions::copy(const QList<QUrl>& urls) {
@@ -63,7 +71,7 @@ void CaptureLibraryActions::copy(const QList<QUrl>& urls) {
 }
 
 void CaptureLibraryActions::openCapturesFolder() {
-    FileManagerReveal::open(services_.recents.folderURL());
+    FileManagerReveal::open(services_.recents.folderURL(), showUnopenedFolder);
 }
 
 void CaptureLibraryActions::quickLookURLs(const QList<QUrl>& urls) {

@@ -95,7 +95,7 @@ public:
         void pend(const QByteArray& png, Written written) {
             sink_.pendingWrites << [png, written = std::move(written)] {
                 if (written)
-                    written(png, QStringLiteral("/tmp/Capture.png"));
+                    written(png, CaptureFileOutcome(QStringLiteral("/tmp/Capture.png")));
             };
         }
         FakeSink& sink_;

@@ -6,9 +6,11 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotkeyBinding.h"
 #include "shared/localization/LanguageDisplayName.h"
+#include "shared/localization/Localization.h"
 #include "shared/settingsui/KeyCapsule.h"
 #include "shared/settingsui/SettingsGroup.h"
 #include "shared/settingsui/SettingsPopUp.h"
+#include "shared/settingsui/SettingsRow.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "shared/settingsui/SettingsSwitch.h"
 #include "support/FakePlatform.h"
@@ -189,6 +191,11 @@ void TestSettingsScreenshotPage::unsetShortcutJumpsToItsIdentifier() {
     QVERIFY(!rows[1]->capsule());
     QVERIFY(rows[1]->plainKey());
     QCOMPARE(rows[1]->plainKey()->text(), GlobalHotkeyBinding::notSetLabel());
+    // Each action goes by the name the tray and the Shortcuts page give it.
+    QStringList titles;
+    for (const ShortcutJumpRow* row : rows)
+        titles << row->row()->label()->titleLabel()->text();
+    QCOMPARE(titles, (QStringList{L("menu.screenshot"), L("menu.captureText"), L("menu.translateRegion")}));
 }
 
 void TestSettingsScreenshotPage::ocrSummaryAndMarking_data() {

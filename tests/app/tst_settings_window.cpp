@@ -404,10 +404,34 @@ void TestSettingsWindow::failedLoginItemIsShownOnTheRow() {
     page->launchSwitch()->click();
     QVERIFY(!page->launchProblem()->isHidden());
     QVERIFY(page->launchProblem()->text().contains(QStringLiteral("cannot create /root/.config/autostart")));
+    // The switch shows what is true: logging in does not start the program.
+    QVERIFY(!page->launchSwitch()->isChecked());
+    QVERIFY(f.store.load().launchAtLogin);
+    // Switched on again, it tries again.
     f.fakes.loginItem->failure.clear();
     page->launchSwitch()->click();
-    page->launchSwitch()->click();
+    QVERIFY(page->launchSwitch()->isChecked());
     QVERIFY(page->launchProblem()->isHidden());
+    page->launchSwitch()->click();
+    QVERIFY(!page->launchSwitch()->isChecked());
+    QVERIFY(page->launchProblem()->isHidden());
+    QVERIFY(!f.store.load().launchAtLogin);
+
+    // A copy started from its build folder writes no entry: the switch is off beside the reason,
+    // and stays off when switched on.
+    AppSettings on = f.store.load();
+    on.launchAtLogin = true;
+    f.store.save(on);
+    f.onChange = {};
+    LaunchAtLoginController::apply(true, QStringLiteral("/src/brenza/build/run"));
+    root->binding()->edit([](AppSettings& s) { s.appearanceMode = AppearanceMode::dark; });
+    QCOMPARE(page->launchProblem()->text(), L("general.launchAtLogin.buildFolder"));
+    QVERIFY(!page->launchSwitch()->isChecked());
+    page->launchSwitch()->click();
+    QVERIFY(!page->launchSwitch()->isChecked());
+    QVERIFY(!page->launchProblem()->isHidden());
+    // The next test starts without a failure.
+    LaunchAtLoginController::apply(false, std::nullopt);
 }
 
 void TestSettingsWindow::launchSwitchWritesTheAutostartEntry() {
@@ -438,6 +462,8 @@ void TestSettingsWindow::launchSwitchWritesTheAutostartEntry() {
     page->launchSwitch()->click();
     QVERIFY(!page->launchProblem()->isHidden());
     QVERIFY(page->launchProblem()->text().contains(folder));
+    // The next test starts without a failure.
+    LaunchAtLoginController::apply(false, std::nullopt);
 }
 
 void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {

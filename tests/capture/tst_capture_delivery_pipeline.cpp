@@ -85,15 +85,15 @@ public:
         // Both run on the writer's queue.
         files = std::make_unique<CaptureFileWriter>(
             *platform.preferences, [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); },
-            [this](const QByteArray& png, const QDateTime&) -> std::optional<QString> {
+            [this](const QByteArray& png, const QDateTime&) -> CaptureFileOutcome {
                 QMutexLocker locked(&lock);
                 written << png;
                 if (writeFails)
-                    return std::nullopt;
+                    return writeFailure;
                 QSaveFile file(folder.filePath(QStringLiteral("Capture %1.png").arg(written.size())));
                 if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-                    return std::nullopt;
-                return file.fileName();
+                    return CaptureFileOutcome();
+                return CaptureFileOutcome(file.fileName());
             },
             [this](const QImage& image) {
                 QMutexLocker locked(&lock);
@@ -148,6 +148,8 @@ public:
     bool shadowFails = false;
     bool encodingFails = false;
     bool writeFails = false;
+    // What a failing write knows.
+    CaptureFileOutcome writeFailure;
     QList<QByteArray> saved;
     QList<std::tuple<QImage, QByteArray, std::optional<QRectF>>> pins;
     QList<CaptureDelivery> cards;
@@ -247,6 +249,14 @@ private slots:
         QTest::newRow("encode fails, pin")
             << int(AnnotationAction::pin) << "encode" << QStringList{"save failed"};
         QTest::newRow("write fails") << copy << "write" << QStringList{"clipboard", "save failed", "card"};
+        QTest::newRow("write fails, folder and reason known")
+            << copy << "write: /home/u/Pictures/Brenza|Permission denied"
+            << QStringList{"clipboard",
+                           "Couldn’t save the capture in /home/u/Pictures/Brenza: Permission denied", "card"};
+        QTest::newRow("write fails, folder not made")
+            << copy << "write: |could not create /home/u/Pictures/Brenza"
+            << QStringList{"clipboard", "Couldn’t save the capture: could not create /home/u/Pictures/Brenza",
+                           "card"};
         QTest::newRow("clipboard refuses")
             << copy << "clipboard" << QStringList{"clipboard refused", "recents", "card"};
     }
@@ -259,7 +269,11 @@ private slots:
         f.setShadow(failing == "shadow");
         f.shadowFails = failing == "shadow";
         f.encodingFails = failing == "encode";
-        f.writeFails = failing == "write";
+        f.writeFails = failing.startsWith("write");
+        if (failing.startsWith("write: ")) {
+            const QStringList known = failing.mid(7).split('|');
+            f.writeFailure = CaptureFileOutcome::failed(known.value(0), known.value(1));
+        }
         f.clipboard.refuses = failing == "clipboard";
         const QImage image = imageOf(Qt::red);
         f.pipeline->deliverEdit(AnnotationResult::finished(image, AnnotationAction(action)), std::nullopt,
@@ -273,7 +287,7 @@ private slots:
         QCOMPARE(f.written.size(), qsizetype(failing == "encode" ? 0 : 1));
         if (expected.contains("card")) {
             const CaptureDelivery& card = f.cards.first();
-            QCOMPARE(card.fileURL.has_value(), failing != "write");
+            QCOMPARE(card.fileURL.has_value(), !f.writeFails);
             QCOMPARE(card.content.png, f.written.first());
         }
         if (failing == "clipboard") {

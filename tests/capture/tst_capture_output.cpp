@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -79,9 +80,9 @@ private slots:
                                                                store(), fileSystem());
         const auto second = CaptureOutputPolicy::writePNGToDisk(
             "second", sevenMarch, BuildTarget::brenzaDirect, store(), fileSystem());
-        QCOMPARE(first, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png");
-        QCOMPARE(second, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png");
-        QFile a(*first), b(*second);
+        QCOMPARE(first.path, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09.png");
+        QCOMPARE(second.path, picturesBrenza() + "/Brenza Screenshot 2025-03-07 at 14.05.09 (2).png");
+        QFile a(*first.path), b(*second.path);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), QByteArray("first"));
         QCOMPARE(b.readAll(), QByteArray("second"));
@@ -268,10 +269,10 @@ private slots:
                 order << "encoded";
                 encoded << png;
             },
-            [&](const QByteArray& png, const std::optional<QString>& written) {
+            [&](const QByteArray& png, const CaptureFileOutcome& written) {
                 order << "written";
                 QCOMPARE(png, encoded.value(0));
-                path = written;
+                path = written.path;
             });
         // Nothing is encoded on the caller's turn.
         QVERIFY(order.isEmpty());
@@ -304,7 +305,7 @@ private slots:
         bool written = false;
         writer.encodeAndWrite(
             QImage(4, 3, QImage::Format_ARGB32_Premultiplied), [&](const QByteArray& png) { encoded = png; },
-            [&](const QByteArray&, const std::optional<QString>&) { written = true; });
+            [&](const QByteArray&, const CaptureFileOutcome&) { written = true; });
         QTRY_VERIFY(encoded);
         QVERIFY(encoded->isEmpty());
         writer.waitForWrites();
@@ -326,12 +327,14 @@ private slots:
         QVERIFY(folder().setFolder(standardDefault + "/chosen", store()));
 
         CaptureFileWriter writer(Platform::preferencesStore());
-        std::optional<std::optional<QString>> reported;
+        std::optional<CaptureFileOutcome> reported;
         writer.write(QByteArray("png"),
-                     [&](const QByteArray&, const std::optional<QString>& path) { reported = path; });
+                     [&](const QByteArray&, const CaptureFileOutcome& outcome) { reported = outcome; });
         QTRY_VERIFY(reported);
         QFile::remove(standardDefault);
-        QCOMPARE(*reported, std::nullopt);
+        QCOMPARE(reported->path, std::nullopt);
+        // The default folder that could not be made is the reason.
+        QVERIFY2(reported->reason.contains(standardDefault), qPrintable(reported->reason));
     }
 
     // A save folder made read-only or filled up after start: no file is reported, the log
@@ -353,7 +356,7 @@ private slots:
         earlier.write("old capture");
         earlier.close();
         CaptureFileWriter writer(Platform::preferencesStore(), [] { return sevenMarch; });
-        std::optional<std::optional<QString>> reported;
+        std::optional<CaptureFileOutcome> reported;
         const QByteArray png(8192, 'p');
         {
             std::optional<ReadOnlyFolder> readOnly;
@@ -368,22 +371,31 @@ private slots:
                 QVERIFY(QDir(saveFolder).removeRecursively());
             }
             writer.write(png,
-                         [&](const QByteArray&, const std::optional<QString>& path) { reported = path; });
+                         [&](const QByteArray&, const CaptureFileOutcome& outcome) { reported = outcome; });
             QTRY_VERIFY(reported);
         }
         const QStringList left =
             QDir(saveFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (fault == "deleted") {
             const QString path = saveFolder + "/Brenza Screenshot 2025-03-07 at 14.05.09.png";
-            QCOMPARE(*reported, std::optional<QString>(path));
+            QCOMPARE(reported->path, std::optional<QString>(path));
             QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
             return;
         }
-        QCOMPARE(*reported, std::nullopt);
+        QCOMPARE(reported->path, std::nullopt);
         QCOMPARE(left, QStringList{"earlier.png"});
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("old capture"));
-        QVERIFY(log->lines().contains("[Tovra] capture: the capture could not be saved in the save folder"));
+        // The folder and the system's reason, for the user's notice and for the log.
+        QCOMPARE(reported->folder, saveFolder);
+        // The system's word, whichever it is (EACCES or EPERM for the folder, EFBIG for the size).
+        const QString reason = reported->reason;
+        QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(reason));
+        if (fault == "full")
+            QCOMPARE(reason, qt_error_string(EFBIG));
+        QVERIFY2(log->lines().contains("[Tovra] capture: the capture could not be saved in the save folder " +
+                                       saveFolder + ": " + reason),
+                 qPrintable(log->lines().join('\n')));
     }
 
     void slowWriteLeavesTheMainThreadFree() {
@@ -398,9 +410,9 @@ private slots:
             });
         QList<std::optional<QString>> paths;
         bool onMain = false;
-        const auto written = [&](const QByteArray&, const std::optional<QString>& path) {
+        const auto written = [&](const QByteArray&, const CaptureFileOutcome& outcome) {
             onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
-            paths.append(path);
+            paths.append(outcome.path);
         };
         MainLoopWatch watch;
         writer.write(QByteArray("first"), written);
@@ -433,7 +445,7 @@ private slots:
                                                                fileSystem());
                 });
             writer.write(QByteArray("late"),
-                         [&](const QByteArray&, const std::optional<QString>&) { reported = true; });
+                         [&](const QByteArray&, const CaptureFileOutcome&) { reported = true; });
         }
         QCOMPARE(QDir(picturesBrenza()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"Brenza Screenshot 2025-03-07 at 14.05.09.png"});

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -528,8 +529,8 @@ private slots:
         QCOMPARE(f.cards.controller->visibleCount(), 0);
     }
 
-    // Open and reveal go to the desktop; delete asks, and only a trashed file closes
-    // the card with a toast.
+    // Open and reveal go to the desktop, and a folder nothing could show is named in a toast;
+    // delete asks, and only a trashed file closes the card with a toast.
     void fileActions() {
         ActionsFixture f;
         const QUrl url = writeFile("Shot.png", "x");
@@ -540,6 +541,14 @@ private slots:
         actions.onReveal();
         QCOMPARE(f.cards.platform.desktopFiles->opened, QList<QUrl>{url});
         QCOMPARE(f.cards.platform.desktopFiles->revealed, QList<QList<QUrl>>{{url}});
+        QVERIFY(f.toasts.isEmpty());
+        // No file manager could show it: a toast names the folder.
+        f.cards.platform.desktopFiles->nothingOpens = true;
+        actions.onReveal();
+        QCOMPARE(f.toasts, QStringList{L(QStringLiteral("files.toast.noFileManager"),
+                                         QFileInfo(url.toLocalFile()).absolutePath())});
+        f.toasts.clear();
+        f.cards.platform.desktopFiles->nothingOpens = false;
 
         f.cards.platform.modalAlert->answers = {1};
         actions.onDelete();

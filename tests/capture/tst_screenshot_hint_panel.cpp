@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using Case = HintPanelState::Case;
 using Kind = AnnotationKind::Case;
@@ -111,6 +112,7 @@ private slots:
     void everyTextResolves();
     void contentRows_data();
     void contentRows();
+    void textEditingEscapeSaysItDiscards();
     void splitRow_data();
     void splitRow();
     void modeChips();
@@ -308,6 +310,16 @@ void TestHintPanel::contentRows() {
     QCOMPARE(rowKeysOf(content.rows), expectedRows(rows));
     if (state.kind == Case::idle)
         QCOMPARE(content.modes, std::optional(CaptureModeTarget::overlay(state.mode)));
+}
+
+// Escape in a text field throws the typed text away (the field's own tests): its row says so,
+// not that editing merely stops.
+void TestHintPanel::textEditingEscapeSaysItDiscards() {
+    const HintPanelContent content = HintPanelContent::contentFor(HintPanelState::plain(Case::textEditing));
+    const auto escape = std::find_if(content.rows.begin(), content.rows.end(),
+                                     [](const HintPanelContent::Row& row) { return row.key == u"Esc"; });
+    QVERIFY(escape != content.rows.end());
+    QCOMPARE(escape->text, QStringLiteral("Discard text"));
 }
 
 void TestHintPanel::splitRow_data() {

@@ -49,7 +49,11 @@ struct BarFixture {
     QList<std::pair<QSizeF, bool>> drags;
     int alerts = 0;
 
-    explicit BarFixture(bool withSwitch = true, RecordingFormat format = RecordingFormat::mp4) {
+    // One camera, listed but refusing to open, unless `cameras` says otherwise.
+    explicit BarFixture(bool withSwitch = true, RecordingFormat format = RecordingFormat::mp4,
+                        QList<CaptureDevice> cameras = {{QStringLiteral("usb-Cam"), QStringLiteral("Cam")}}) {
+        devices->setCameras(cameras);
+        devices->setRefusingCameras({QStringLiteral("usb-Cam")});
         RecordingArmedModel::alertSound = [this] { ++alerts; };
         RecordingFormats::savePreferred(format, defaults);
         model = std::make_unique<RecordingArmedModel>(defaults);
@@ -93,6 +97,7 @@ private slots:
     void togglesEditTheModel();
     void effectTogglePerOfferedEffect();
     void pinAndCameraButtons();
+    void noCameraDeviceIsSaidOnTheSwitch();
     void recordButtonClosesTheTooltipFirst();
     void geometry();
     void screenReadersSeeButtons();
@@ -298,7 +303,7 @@ void TestRecordingArmedBar::pinAndCameraButtons() {
     QCOMPARE(f.calls, QStringList{"cameraMenu"});
     QVERIFY(!f.model->camera());
 
-    // No camera answers: active at once, then the alert and back off.
+    // The camera does not answer: active at once, then the alert and back off.
     click(camera->primaryHalf());
     QVERIFY(f.model->camera());
     QVERIFY(camera->options().isActive);
@@ -307,6 +312,46 @@ void TestRecordingArmedBar::pinAndCameraButtons() {
     QVERIFY(!f.model->camera());
     QVERIFY(!camera->options().isActive);
     QCOMPARE(camera->options().symbol, QStringLiteral("person.crop.circle"));
+}
+
+// Without any camera device the switch, on in the settings, shows off and says there is no
+// camera; neither half acts, and the setting stays for a camera plugged in later.
+void TestRecordingArmedBar::noCameraDeviceIsSaidOnTheSwitch() {
+    InMemoryPreferencesStore stored;
+    AppSettings settings = SettingsStore(stored).load();
+    settings.recordingCameraEnabled = true;
+    SettingsStore(stored).save(settings);
+    BarFixture f(true, RecordingFormat::mp4, {});
+    f.bar.reset();
+    f.model = std::make_unique<RecordingArmedModel>(stored);
+    RecordingArmedBar::Actions actions;
+    actions.onStart = [] {};
+    actions.onCancel = [] {};
+    actions.onCameraMenu = [&f] { f.calls << QStringLiteral("cameraMenu"); };
+    f.bar = std::make_unique<RecordingArmedBar>(*f.model, std::move(actions));
+    AnnotationTooltip tooltip(Platform::screens());
+    AnnotationTooltip::attach(f.bar.get(), &tooltip);
+    f.bar->show();
+    BarSplitButton* camera = f.bar->cameraButton();
+    QTRY_VERIFY(!f.model->hasCamera());
+    QCOMPARE(camera->options().caption, L(QStringLiteral("record.bar.cameraUnavailable")));
+    QVERIFY(!camera->options().isActive);
+    QVERIFY(!camera->options().enabled);
+    QCOMPARE(camera->options().symbol, QStringLiteral("person.crop.circle"));
+    // Hovered, either half says it.
+    for (QWidget* half : {camera->primaryHalf(), camera->chevronHalf()}) {
+        QEnterEvent enter(QPointF(2, 2), half->mapToGlobal(QPointF(2, 2)), half->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(half, &enter);
+        QTRY_COMPARE(tooltip.text(), L(QStringLiteral("record.bar.cameraUnavailable")));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(half, &leave);
+    }
+    click(camera->chevronHalf());
+    click(camera->primaryHalf());
+    QVERIFY(f.calls.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(f.alerts, 0);
+    QVERIFY(SettingsStore(stored).load().recordingCameraEnabled);
 }
 
 void TestRecordingArmedBar::recordButtonClosesTheTooltipFirst() {

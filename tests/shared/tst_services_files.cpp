@@ -75,6 +75,8 @@ private slots:
     void canOpenAncestors();
     void revealAsksTheFileManager();
     void revealFallsBackToTheFolders();
+    void openerReportsWhatNothingOpened_data();
+    void openerReportsWhatNothingOpened();
 
 private:
     RecordingDesktopFiles* desktop_ = nullptr;
@@ -203,7 +205,8 @@ void TestServicesFiles::revealAsksTheFileManager() {
                                       QDBusConnection::ExportAllSlots));
     QVERIFY(connection.registerService("org.freedesktop.FileManager1"));
     QList<QUrl> opened;
-    FreedesktopDesktopFiles files(connection, [&](const QUrl& url) { opened.append(url); });
+    FreedesktopDesktopFiles files(connection,
+                                  [&](const QUrl& url, std::function<void()>) { opened.append(url); });
     files.revealURLs({QUrl::fromLocalFile("/tmp/shots/a b.png"), QUrl::fromLocalFile("/tmp/c.png")});
     QTRY_COMPARE(service.shown.size(), 1);
     QCOMPARE(service.shown.first(), (QStringList{"file:///tmp/shots/a%20b.png", "file:///tmp/c.png"}));
@@ -216,12 +219,44 @@ void TestServicesFiles::revealFallsBackToTheFolders() {
     if (!bus.isRunning())
         QSKIP("dbus-daemon is not installed");
     QList<QUrl> opened;
-    FreedesktopDesktopFiles files(bus.connect(), [&](const QUrl& url) { opened.append(url); });
+    FreedesktopDesktopFiles files(bus.connect(), [&](const QUrl& url, std::function<void()> failed) {
+        opened.append(url);
+        // Nothing handles /var here.
+        if (url.path().startsWith(QStringLiteral("/var")))
+            failed();
+    });
+    QStringList unopened;
     files.revealURLs({QUrl::fromLocalFile("/tmp/shots/a.png"), QUrl::fromLocalFile("/tmp/shots/b.png"),
-                      QUrl::fromLocalFile("/var/c.png")});
+                      QUrl::fromLocalFile("/var/c.png")},
+                     [&](const QString& folder) { unopened << folder; });
     QTRY_COMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile("/tmp/shots"), QUrl::fromLocalFile("/var")}));
+    QCOMPARE(unopened, QStringList{"/var"});
     files.openURL(QUrl::fromLocalFile("/tmp/shots/a.png"));
     QCOMPARE(opened.last(), QUrl::fromLocalFile("/tmp/shots/a.png"));
+    files.openURL(QUrl::fromLocalFile("/var/log"), [&](const QString& path) { unopened << path; });
+    QCOMPARE(unopened, (QStringList{"/var", "/var/log"}));
+}
+
+// The opener runs a program on the path and hears how it ended: a failure (no handler for
+// folders: xdg-open ends with 3 or 4) or a program that cannot start is reported once.
+void TestServicesFiles::openerReportsWhatNothingOpened_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("opened") << "true" << false;
+    QTest::newRow("ended with a failure") << "false" << true;
+    QTest::newRow("not installed") << "/nonexistent/xdg-open" << true;
+}
+
+void TestServicesFiles::openerReportsWhatNothingOpened() {
+    QFETCH(QString, program);
+    QFETCH(bool, reported);
+    int failures = 0;
+    FreedesktopDesktopFiles::xdgOpen(
+        QUrl::fromLocalFile(QDir::tempPath()), [&] { ++failures; }, program);
+    if (reported)
+        QTRY_COMPARE(failures, 1);
+    QTest::qWait(300);
+    QCOMPARE(failures, reported ? 1 : 0);
 }
 
 QTEST_MAIN(TestServicesFiles)

@@ -18,6 +18,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/services/FileManagerReveal.h"
 #include "shared/settings/LiveAppSettings.h"
 #include "shared/settingsui/SettingsStyle.h"
 #include "stickers/model/StickerPayloadResolver.h"
@@ -46,6 +47,10 @@ BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures 
 
 // The features outlive the delegate: they forget its presentation before it ends.
 BrenzaAppDelegate::~BrenzaAppDelegate() {
+    // The hot keys end before the coordinator: stickers closing on its way out must not
+    // reach them.
+    if (coordinator_)
+        coordinator_->onStickersChanged = nullptr;
     if (features_.attachPresentation)
         features_.attachPresentation(nullptr);
 }
@@ -73,10 +78,12 @@ void BrenzaAppDelegate::finishLaunching() {
         if (self->statusItem_)
             self->statusItem_->updateStatusItemRecordingAppearance();
     };
-    // The tray's sticker item follows the stickers.
+    // The tray's sticker item and the key that hides and shows them follow the stickers.
     coordinator->onStickersChanged = [self] {
-        if (self)
-            self->rebuildStatusMenu();
+        if (!self)
+            return;
+        self->rebuildStatusMenu();
+        self->followStickers();
     };
     coordinator->onRecordingTick = [self](double elapsed) {
         if (self && self->statusItem_)
@@ -200,6 +207,19 @@ void BrenzaAppDelegate::scheduleStatusMenuRebuild() {
             rebuildStatusMenu();
         },
         Qt::QueuedConnection);
+}
+
+void BrenzaAppDelegate::followStickers() {
+    const CaptureCoordinating* coordinator = coordinator_.get();
+    if (!coordinator || coordinator->stickerCount() == 0) {
+        hotkeys_.holdStickerToggle({});
+        return;
+    }
+    const QPointer<BrenzaAppDelegate> self(this);
+    hotkeys_.holdStickerToggle([self] {
+        if (self && self->coordinator_)
+            self->coordinator_->toggleAllStickers();
+    });
 }
 
 void BrenzaAppDelegate::registerHotKeys(const AppSettings& settings) {
@@ -436,7 +456,12 @@ void BrenzaAppDelegate::performMenuCommand(const StatusMenuEntry& entry) {
         // The product folder under Pictures, whatever save folder is chosen.
         try {
             services_.desktopFiles().openURL(
-                QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())));
+                QUrl::fromLocalFile(CaptureOutputPolicy::picturesFolder(BuildTarget::current())),
+                [toast = features_.showToast](const QString& folder) {
+                    if (toast)
+                        toast(FileManagerReveal::unopenedFolderText(folder),
+                              FileManagerReveal::unopenedToastSeconds);
+                });
         } catch (const CaptureFolderError&) {
         }
         return;

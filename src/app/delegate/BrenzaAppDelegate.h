@@ -37,6 +37,8 @@ public:
     // The settings window saved new settings: apply them, in this order.
     void settingsDidChange(const AppSettings& newSettings);
     void registerHotKeys(const AppSettings& settings);
+    // Holds the key that hides and shows every sticker while there are stickers.
+    void followStickers();
     void performHotkeyAction(HotkeyAction action);
     void togglePresentation();
 

@@ -352,6 +352,7 @@ LaunchFeatures FeatureControllers::launchFeatures() {
     features.translationAvailable = [availability = &translation().availability()] {
         return availability->isAvailable();
     };
+    features.showToast = [](const QString& text, double seconds) { ScreenshotToast::show(text, seconds); };
     features.makeCoordinator =
         [this](CaptureRecents& recents, CaptureHost& host,
                std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {

@@ -6,6 +6,7 @@
 #include "shared/settings/AppSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 HotkeyRegistration::HotkeyRegistration(HotkeyRegistrar& registrar, PressHandler onPress,
                                        PresentationControlling* presentation)
@@ -23,6 +24,25 @@ const QList<HotkeyAction>& HotkeyRegistration::registrationOrder() {
 const GlobalHotKey* HotkeyRegistration::hotKey(HotkeyAction action) const {
     const auto it = hotKeys_.find(action);
     return it == hotKeys_.end() ? nullptr : it->second.get();
+}
+
+bool HotkeyRegistration::holdStickerToggle(std::function<void()> onPress) {
+    if (!onPress) {
+        stickerToggle_.reset();
+        return true;
+    }
+    if (stickerToggle_)
+        return true;
+    // Past the actions' ids, which are their positions plus one.
+    constexpr quint32 stickerToggleID = 0x100;
+    stickerToggle_ =
+        table_.create(stickerToggleKeyCode, stickerToggleModifiers, stickerToggleID, std::move(onPress));
+    if (!stickerToggle_ && !std::exchange(stickerToggleRefusalLogged_, true))
+        LaunchDiagnostics::log(QStringLiteral("hotkey"),
+                               QStringLiteral("taken by another app: stickers (") +
+                                   GlobalHotKey::displayName(stickerToggleKeyCode, stickerToggleModifiers) +
+                                   QStringLiteral("); it works while a sticker has the keyboard"));
+    return stickerToggle_ != nullptr;
 }
 
 void HotkeyRegistration::registerHotKeys(const AppSettings& settings) {

@@ -23,6 +23,14 @@ public:
 
     void registerHotKeys(const AppSettings& settings);
 
+    // Super+H, which hides or shows every sticker: held system-wide while there are stickers,
+    // since once they are hidden none of our windows has the keyboard to hear it. An empty
+    // handler lets it go; false when the system refuses it.
+    static constexpr quint32 stickerToggleKeyCode = 4;        // H
+    static constexpr quint32 stickerToggleModifiers = 0x1000; // control: Super
+    bool holdStickerToggle(std::function<void()> onPress);
+    bool holdsStickerToggle() const { return stickerToggle_ != nullptr; }
+
     const QSet<HotkeyAction>& conflicts() const { return conflicts_; }
     const GlobalHotKey* hotKey(HotkeyAction action) const;
     static const QList<HotkeyAction>& registrationOrder();
@@ -34,4 +42,7 @@ private:
     GlobalHotKeys table_;
     std::map<HotkeyAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
     QSet<HotkeyAction> conflicts_;
+    std::unique_ptr<GlobalHotKey> stickerToggle_;
+    // Whether a refusal was logged already: stickers come and go, the log says it once.
+    bool stickerToggleRefusalLogged_ = false;
 };

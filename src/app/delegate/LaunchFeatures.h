@@ -58,6 +58,8 @@ struct LaunchFeatures {
     std::function<void()> startCaptureWarmer;
     // Whether some translation engine can run now (the status menu's translation items).
     std::function<bool()> translationAvailable;
+    // The short notice near the bottom of the screen; none shows nothing.
+    std::function<void(const QString& text, double seconds)> showToast;
     // The settings as they are now, which the delegate updates at launch and at each
     // change; it must outlive the delegate.
     LiveAppSettings* liveSettings = nullptr;

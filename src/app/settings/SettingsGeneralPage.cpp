@@ -33,7 +33,13 @@ SettingsGeneralPage::SettingsGeneralPage(const SettingsPageContext& context, QWi
             new SettingsRow(L("general.autoUpdate"), autoUpdate_, L("general.autoUpdate.desc")));
     }
     connect(launch_, &QAbstractButton::clicked, this, [this](bool on) {
-        context_.binding->edit([on](AppSettings& settings) { settings.launchAtLogin = on; });
+        // A switch that showed the login item out of step with the setting asks for the
+        // setting it holds already: that tries again.
+        if (context_.binding->value().launchAtLogin == on)
+            LaunchAtLoginController::retry();
+        else
+            context_.binding->edit([on](AppSettings& settings) { settings.launchAtLogin = on; });
+        refresh();
     });
 
     appearance_ = new SettingsGroup(L("general.section.appearance"), {}, SettingsAnchor::generalAppearance);
@@ -64,9 +70,11 @@ SettingsGeneralPage::SettingsGeneralPage(const SettingsPageContext& context, QWi
 
 void SettingsGeneralPage::refresh() {
     const AppSettings settings = context_.binding->value();
-    launch_->setChecked(settings.launchAtLogin);
-    picker_->setSelection(settings.appearanceMode);
+    // The switch shows whether logging in starts the program: a login item left out of step
+    // with the setting (not written, or switched off by the desktop) is the other way round.
     const auto problem = LaunchAtLoginController::lastFailure();
+    launch_->setChecked(settings.launchAtLogin != problem.has_value());
+    picker_->setSelection(settings.appearanceMode);
     launchProblem_->setVisible(problem.has_value());
     launchProblem_->setText(problem.value_or(QString()));
 }

@@ -8,6 +8,7 @@
 #include "platform/ClipboardTypes.h"
 #include "platform/DesktopFiles.h"
 #include "shared/localization/Localization.h"
+#include "shared/services/FileManagerReveal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,7 +158,7 @@ std::optional<CaptureCardItem> CaptureCardActions::item(const CaptureDelivery& d
     };
     if (fileURL) {
         const QUrl url = *fileURL;
-        item.onReveal = [files = services_.files, url] { files->revealURLs({url}); };
+        item.onReveal = revealAction(url);
         item.onDelete = trashAction(url, dismiss, toast, services_.defaults);
     }
     item.onOpen = [files = services_.files, fileURL] {
@@ -165,6 +166,15 @@ std::optional<CaptureCardItem> CaptureCardActions::item(const CaptureDelivery& d
             files->openURL(*fileURL);
     };
     return item;
+}
+
+// Without a file manager to show the folder, a toast names it.
+CaptureCardItem::Action CaptureCardActions::revealAction(const QUrl& url) const {
+    return [files = services_.files, url, toast = services_.showToast] {
+        files->revealURLs({url}, [toast](const QString& folder) {
+            toast(FileManagerReveal::unopenedFolderText(folder), FileManagerReveal::unopenedToastSeconds);
+        });
+    };
 }
 
 CaptureCardItem CaptureCardActions::audioItem(const QUrl& url, std::function<void()> dismiss) const {
@@ -181,7 +191,7 @@ CaptureCardItem CaptureCardActions::audioItem(const QUrl& url, std::function<voi
         if (CaptureClipboardWriter().writeFile(url))
             toast(L(QStringLiteral("card.toast.copied")), toastSeconds);
     };
-    item.onReveal = [files = services_.files, url] { files->revealURLs({url}); };
+    item.onReveal = revealAction(url);
     item.onDelete = trashAction(url, std::move(dismiss), services_.showToast, services_.defaults);
     item.onOpen = [files = services_.files, url] { files->openURL(url); };
     return item;

@@ -71,5 +71,8 @@ public:
     static MediaKind mediaKind(const QUrl& url);
 
 private:
+    // Shows the file in the file manager.
+    CaptureCardItem::Action revealAction(const QUrl& url) const;
+
     CaptureCardServices services_;
 };

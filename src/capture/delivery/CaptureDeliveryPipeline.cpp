@@ -39,9 +39,9 @@ void CaptureDeliveryPipeline::writeEncoded(const QByteArray& png, bool copyToCli
         steps_.clipboard->writePNG(png);
     const QPointer<CaptureDeliveryPipeline> self(this);
     steps_.files->write(
-        png, [self, copyToClipboard](const QByteArray& written, const std::optional<QString>& path) {
+        png, [self, copyToClipboard](const QByteArray& written, const CaptureFileOutcome& outcome) {
             if (self)
-                self->finish(CaptureDelivery::Content::image(written), copyToClipboard, path);
+                self->finish(CaptureDelivery::Content::image(written), copyToClipboard, outcome);
         });
 }
 
@@ -97,25 +97,37 @@ void CaptureDeliveryPipeline::deliver(const CaptureResult& capture) {
     };
     steps_.files->encodeAndWrite(
         capture.image, std::move(encoded),
-        [self, copy, image = capture.image](const QByteArray& png, const std::optional<QString>& path) {
+        [self, copy, image = capture.image](const QByteArray& png, const CaptureFileOutcome& outcome) {
             if (self)
-                self->finish(CaptureDelivery::Content::image(png, image), copy, path);
+                self->finish(CaptureDelivery::Content::image(png, image), copy, outcome);
         });
 }
 
 void CaptureDeliveryPipeline::finish(const CaptureDelivery::Content& content, bool copiedToClipboard,
-                                     const std::optional<QString>& path) {
+                                     const CaptureFileOutcome& outcome) {
     std::optional<QUrl> url;
-    if (path) {
-        url = QUrl::fromLocalFile(*path);
+    if (outcome.path) {
+        url = QUrl::fromLocalFile(*outcome.path);
         steps_.recents->record(*url);
     } else {
-        showSaveFailed();
+        showSaveFailed(outcome);
     }
     // Without a file the card still offers the capture in memory.
     steps_.card(CaptureDelivery{content, url, copiedToClipboard, std::nullopt});
 }
 
-void CaptureDeliveryPipeline::showSaveFailed() {
-    steps_.showToast(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
+void CaptureDeliveryPipeline::showSaveFailed(const CaptureFileOutcome& outcome) {
+    // Where and why, as the log has it: a folder that cannot be written stays so until the
+    // user acts, and the notice stays long enough to be read.
+    if (!outcome.folder.isEmpty() && !outcome.reason.isEmpty())
+        steps_.showToast(L(QStringLiteral("brenza.toast.saveFailedIn"), outcome.folder, outcome.reason),
+                         failureDetailToastSeconds);
+    else if (!outcome.reason.isEmpty())
+        steps_.showToast(L(QStringLiteral("brenza.toast.saveFailedBecause"), outcome.reason),
+                         failureDetailToastSeconds);
+    else if (!outcome.folder.isEmpty())
+        steps_.showToast(L(QStringLiteral("brenza.toast.saveFailedInFolder"), outcome.folder),
+                         failureDetailToastSeconds);
+    else
+        steps_.showToast(L(QStringLiteral("brenza.toast.saveFailed")), failureToastSeconds);
 }

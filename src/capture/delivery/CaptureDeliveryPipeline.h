@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/output/CaptureDelivery.h"
+#include "capture/output/CaptureFileOutcome.h"
 #include "capture/output/CaptureResult.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ public:
     };
 
     static constexpr double failureToastSeconds = 1.6;
+    // A failure that names its folder and reason.
+    static constexpr double failureDetailToastSeconds = 4;
 
     explicit CaptureDeliveryPipeline(Steps steps);
     ~CaptureDeliveryPipeline() override;
@@ -65,8 +68,9 @@ private:
     void writeEncoded(const QByteArray& png, bool copyToClipboard);
     // The file is in place (or could not be written): the recent captures, then the card.
     void finish(const CaptureDelivery::Content& content, bool copiedToClipboard,
-                const std::optional<QString>& path);
-    void showSaveFailed();
+                const CaptureFileOutcome& outcome);
+    // Names the folder and the reason where the outcome knows them.
+    void showSaveFailed(const CaptureFileOutcome& outcome = {});
 
     Steps steps_;
 };

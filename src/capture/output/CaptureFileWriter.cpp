@@ -22,14 +22,20 @@ CaptureFileWriter::Writer saveFolderWriter(PreferencesStore& preferences) {
 // by then, the file stays written.
 void writeAndReport(QObject* context, const CaptureFileWriter::Writer& write, const QByteArray& png,
                     const QDateTime& date, CaptureFileWriter::Written written) {
-    const std::optional<QString> path = write(png, date);
+    const CaptureFileOutcome outcome = write(png, date);
     QMetaObject::invokeMethod(
         context,
-        [png, path, written = std::move(written)] {
-            if (!path)
-                consoleLine(QStringLiteral("capture: the capture could not be saved in the save folder"));
+        [png, outcome, written = std::move(written)] {
+            if (!outcome.path) {
+                QString line = QStringLiteral("capture: the capture could not be saved in the save folder");
+                if (!outcome.folder.isEmpty())
+                    line += QStringLiteral(" ") + outcome.folder;
+                if (!outcome.reason.isEmpty())
+                    line += QStringLiteral(": ") + outcome.reason;
+                consoleLine(line);
+            }
             if (written)
-                written(png, path);
+                written(png, outcome);
         },
         Qt::QueuedConnection);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "capture/output/CaptureFileOutcome.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -13,20 +15,20 @@ class SerialQueue;
 
 // The file step of a delivery: every still capture is encoded to PNG once and written
 // into the save folder, whole or not at all, on the writer's own queue; the main thread
-// never waits for the encoder or the disk. A failed write is logged; telling the user is
-// the caller's.
+// never waits for the encoder or the disk. A failed write is logged with its folder and
+// reason; telling the user is the caller's.
 class CaptureFileWriter {
 public:
     using Clock = std::function<QDateTime()>;
     // Puts the PNG of a capture taken at the date into the save folder, whole or not
-    // at all; the path written, or none. Runs on the write queue.
-    using Writer = std::function<std::optional<QString>(const QByteArray& png, const QDateTime& date)>;
+    // at all; the path written, or why there is none. Runs on the write queue.
+    using Writer = std::function<CaptureFileOutcome(const QByteArray& png, const QDateTime& date)>;
     // Encodes a capture's pixels to PNG; empty on failure. Runs on the write queue.
     using Encoder = std::function<QByteArray(const QImage& image)>;
     // Main thread: the PNG as soon as it exists; empty when it could not be encoded.
     using Encoded = std::function<void(const QByteArray& png)>;
-    // Main thread, once the file is in place: its path, or none when it could not be written.
-    using Written = std::function<void(const QByteArray& png, const std::optional<QString>& path)>;
+    // Main thread, once the file is in place: its path, or where and why it could not be written.
+    using Written = std::function<void(const QByteArray& png, const CaptureFileOutcome& outcome)>;
 
     static constexpr const char* writeQueueLabel = "app.tovra.capture.files";
 

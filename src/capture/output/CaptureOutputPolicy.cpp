@@ -117,30 +117,53 @@ QString CaptureOutputPolicy::picturesFolder(const BuildTarget& target) {
 }
 
 std::optional<QString> CaptureOutputPolicy::writeExclusively(const QByteArray& data, const QString& folder,
-                                                             const QString& fileName) {
-    return writeExclusively(folder, fileName, [&data](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() &&
-               file.flush();
-    });
+                                                             const QString& fileName, QString* reason) {
+    QString writeError;
+    auto written = writeExclusively(
+        folder, fileName,
+        [&data, &writeError](const QString& path) {
+            QFile file(path);
+            errno = 0;
+            const bool whole = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                               file.write(data) == data.size() && file.flush();
+            // The system's own word first: after a short write (a full disk, a size limit) the
+            // file knows only that it failed.
+            if (!whole)
+                writeError = errno != 0 ? qt_error_string(errno) : file.errorString();
+            return whole;
+        },
+        reason);
+    if (!written && reason && !writeError.isEmpty())
+        *reason = writeError;
+    return written;
 }
 
-std::optional<QString>
-CaptureOutputPolicy::writeExclusively(const QString& folder, const QString& fileName,
-                                      const std::function<bool(const QString&)>& write) {
+std::optional<QString> CaptureOutputPolicy::writeExclusively(const QString& folder, const QString& fileName,
+                                                             const std::function<bool(const QString&)>& write,
+                                                             QString* reason) {
+    const auto fail = [reason](const QString& why) -> std::optional<QString> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
     // Writers that go by the extension (muxers, image writers) see the final one.
     const QString suffix = QFileInfo(fileName).suffix();
     QTemporaryFile temporary(folder + QStringLiteral("/.capture-XXXXXX.part") +
                              (suffix.isEmpty() ? QString() : "." + suffix));
     if (!temporary.open())
-        return std::nullopt;
+        return fail(temporary.errorString());
     temporary.close();
     // The temporary object removes its name on every way out: a failure leaves nothing.
     const QString path = temporary.fileName();
-    if (!write(path) || !settle(path))
-        return std::nullopt;
+    if (!write(path))
+        return fail({});
+    if (!settle(path))
+        return fail(qt_error_string(errno));
     int error = 0;
-    return commitUnderFreeName(path, folder, fileName, error);
+    auto named = commitUnderFreeName(path, folder, fileName, error);
+    if (!named)
+        return fail(qt_error_string(error));
+    return named;
 }
 
 std::optional<QString> CaptureOutputPolicy::moveExclusively(const QString& source, const QString& folder,
@@ -162,15 +185,19 @@ std::optional<QString> CaptureOutputPolicy::moveExclusively(const QString& sourc
     return target;
 }
 
-std::optional<QString> CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
-                                                           const BuildTarget& target,
-                                                           PreferencesStore& defaults,
-                                                           const CaptureFileSystem& fileSystem) {
+CaptureFileOutcome CaptureOutputPolicy::writePNGToDisk(const QByteArray& png, const QDateTime& date,
+                                                       const BuildTarget& target, PreferencesStore& defaults,
+                                                       const CaptureFileSystem& fileSystem) {
     try {
         return CaptureSaveFolder::captures().withFolder(defaults, fileSystem, [&](const QString& folder) {
-            return writeExclusively(png, folder, screenshotFilename(date, target, QStringLiteral("png")));
+            QString reason;
+            if (auto path = writeExclusively(
+                    png, folder, screenshotFilename(date, target, QStringLiteral("png")), &reason))
+                return CaptureFileOutcome(std::move(path));
+            return CaptureFileOutcome::failed(folder, reason);
         });
-    } catch (const CaptureFolderError&) {
-        return std::nullopt;
+    } catch (const CaptureFolderError& error) {
+        // The message names the folder that could not be made.
+        return CaptureFileOutcome::failed({}, QString::fromUtf8(error.what()));
     }
 }

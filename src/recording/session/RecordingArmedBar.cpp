@@ -139,6 +139,7 @@ RecordingArmedBar::RecordingArmedBar(RecordingArmedModel& model, Actions actions
     refreshOn(&RecordingArmedModel::systemAudioChanged);
     refreshOn(&RecordingArmedModel::micChanged);
     refreshOn(&RecordingArmedModel::cameraChanged);
+    refreshOn(&RecordingArmedModel::hasCameraChanged);
     refreshOn(&RecordingArmedModel::effectsChanged);
 
     ToolbarDragModifier::apply(this, actions_.onDrag, actions_.onDragEnded);
@@ -155,11 +156,15 @@ void RecordingArmedBar::refresh() {
     pin.iconRotationDegrees = 45;
     pin_->setOptions(pin);
 
-    const bool camera = model_.camera();
+    // Without a camera device the switch shows off and says so; neither half acts.
+    const bool hasCamera = model_.hasCamera();
+    const bool camera = model_.camera() && hasCamera;
     BarSplitButtonOptions split;
     split.symbol = camera ? QStringLiteral("person.crop.circle.fill") : QStringLiteral("person.crop.circle");
-    split.caption = L(QStringLiteral("record.bar.camera"));
+    split.caption =
+        L(hasCamera ? QStringLiteral("record.bar.camera") : QStringLiteral("record.bar.cameraUnavailable"));
     split.isActive = camera;
+    split.enabled = hasCamera;
     split.size = cameraButtonSize;
     split.chevronWidth = cameraChevronWidth;
     split.action = [m = &model_] { m->setCamera(!m->camera()); };

@@ -18,7 +18,7 @@ int toInt(qint64 value) {
 } // namespace
 
 RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults) {
+    : QObject(parent), defaults_(defaults), deviceLists_(std::make_unique<QObject>()) {
     format_ = RecordingFormats::loadPreferred(defaults_);
     pinAfterGIF_ = defaults_.boolForKey(pinAfterGIFKey);
     const AppSettings settings = SettingsStore(defaults_).load();
@@ -30,6 +30,16 @@ RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* pa
     systemAudio_ = settings.recordingCaptureSystemAudio;
     mic_ = settings.recordingCaptureMic;
     camera_ = settings.recordingCameraEnabled;
+    // Listing the devices can take a moment; the switch says "no camera" once it is known.
+    if (std::shared_ptr<const CaptureDevices> devices = Platform::services().backend<CaptureDevices>())
+        CaptureDevices::readLists(std::move(devices), deviceLists_.get(),
+                                  [this](const CaptureDevices::Lists& lists) {
+                                      const bool has = !lists.cameras.isEmpty();
+                                      if (has == hasCamera_)
+                                          return;
+                                      hasCamera_ = has;
+                                      emit hasCameraChanged(hasCamera_);
+                                  });
     // Through the assignment, so that every offered effect's key exists from now on.
     Effects effects;
     for (RecordingEffect effect : RecordingEffects::offered())

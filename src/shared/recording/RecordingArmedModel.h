@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 struct AppSettings;
 
@@ -52,6 +53,9 @@ public:
     bool systemAudio() const { return systemAudio_; }
     bool mic() const { return mic_; }
     bool camera() const { return camera_; }
+    // False once the list of camera devices came back empty: the camera switch cannot act and
+    // says so. True until then.
+    bool hasCamera() const { return hasCamera_; }
     const Effects& effects() const { return effects_; }
 
     void setFormat(RecordingFormat format);
@@ -95,6 +99,7 @@ signals:
     void systemAudioChanged(bool on);
     void micChanged(bool on);
     void cameraChanged(bool on);
+    void hasCameraChanged(bool has);
     void effectsChanged();
 
 private:
@@ -113,6 +118,9 @@ private:
     bool systemAudio_ = false;
     bool mic_ = false;
     bool camera_ = false;
+    bool hasCamera_ = true;
+    // Holds the device listing under way, apart from the camera checks; going, it drops it.
+    std::unique_ptr<QObject> deviceLists_;
     Effects effects_;
     // Counts camera switches; an answer acts only for the switch that asked it.
     quint64 cameraCheck_ = 0;

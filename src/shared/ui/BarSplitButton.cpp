@@ -113,8 +113,9 @@ void BarSplitButton::halfHovered(bool primary, bool inside, std::optional<QRectF
     AnnotationTooltip* tooltip = AnnotationTooltip::of(this);
     if (!tooltip)
         return;
-    if (hovered)
-        tooltip->show(primary ? options_.caption : options_.menuCaption, frame,
+    // A disabled button still says why, over either half: its caption says what is missing.
+    if (inside && (hovered || !options_.caption.isEmpty()))
+        tooltip->show(primary || !options_.enabled ? options_.caption : options_.menuCaption, frame,
                       AnnotationTooltip::placementFor(this));
     else
         tooltip->cancel();

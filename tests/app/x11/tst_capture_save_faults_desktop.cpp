@@ -1,6 +1,7 @@
 // The real program saving a capture into a save folder it may not write to (Xvfb 1280x800,
 // openbox, a private bus): the capture taken by Ctrl+Shift+2 and Return is still on the
-// clipboard, the failure toast shows, and the folder keeps what it held.
+// clipboard, the failure toast shows, naming the folder and the reason as the log does, and
+// the folder keeps what it held.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/FaultInjection.h"
@@ -52,7 +53,7 @@ private slots:
         // The toast: a small panel of the program's, low in the middle of the screen.
         const auto toast = [&]() -> std::optional<QRect> {
             for (const QRect& rect : session.programOverrideRedirectWindows())
-                if (!before.contains(rect) && rect.width() < 600 && rect.height() < 120 &&
+                if (!before.contains(rect) && rect.width() < 1280 && rect.height() < 120 &&
                     qAbs(rect.center().x() - 640) < 20 && rect.top() > 600)
                     return rect;
             return std::nullopt;
@@ -61,8 +62,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((shown = toast()).has_value(), 10000);
         if (const QString shot = qEnvironmentVariable("BRENZA_TEST_SCREENSHOT"); !shot.isEmpty())
             session.grabScreen().save(shot);
-        QTRY_VERIFY_WITH_TIMEOUT(session.programErrors().contains(
-                                     "[Tovra] capture: the capture could not be saved in the save folder"),
+        // The log names the folder and the reason, as the toast does: the folder refuses a
+        // user (EACCES), and root through its immutable flag (EPERM).
+        const QByteArray logged =
+            "[Tovra] capture: the capture could not be saved in the save folder " + folder.toUtf8() + ": ";
+        QTRY_VERIFY_WITH_TIMEOUT(session.programErrors().contains(logged + "Permission denied") ||
+                                     session.programErrors().contains(logged + "Operation not permitted"),
                                  5000);
 
         // The capture is on the clipboard, whole.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <cerrno>
@@ -519,6 +520,39 @@ private slots:
         QCOMPARE(seeded.size(), qsizetype(12));
         STEP(startProgram());
         STEP(expectRecentMenu(seeded.mid(0, 10)));
+    }
+
+    // On a desktop where nothing opens folders, "Show Captures Folder" says so in a toast low
+    // in the middle of the screen, naming the folder, and logs one line rather than xdg-open's
+    // whole search.
+    void revealFolderWithoutAFileManagerSaysSo() {
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+        if (!query.waitForFinished(10000) || !query.readAllStandardOutput().trimmed().isEmpty())
+            QSKIP("this machine has a file manager, or no xdg-mime");
+        STEP(startDesktop());
+        const QStringList seeded = seedCaptures(*session, 2);
+        STEP(startProgram());
+        STEP(expectRecentMenu(seeded));
+        const QList<QRect> before = session->programOverrideRedirectWindows();
+        STEP(clickItem(L("brenza.menu.revealFolder")));
+        const QByteArray logged =
+            "files: nothing opened " + session->capturesFolder().toUtf8() + ": xdg-open";
+        QTRY_VERIFY_WITH_TIMEOUT(session->programErrors().contains(logged), 15000);
+        const QRect screen = session->screenRect();
+        const auto toast = [&]() -> std::optional<QRect> {
+            for (const QRect& rect : session->programOverrideRedirectWindows())
+                if (!before.contains(rect) && rect.height() < 120 &&
+                    qAbs(rect.center().x() - screen.center().x()) < 20 &&
+                    rect.top() > screen.height() * 3 / 4)
+                    return rect;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(toast().has_value(), 5000);
+        if (const QString shot = qEnvironmentVariable("BRENZA_TEST_SCREENSHOT"); !shot.isEmpty())
+            session->grabScreen().save(shot);
+        QCOMPARE(session->programErrors().count("xdg-open"), qsizetype(1));
     }
 
     // A capture beyond the library's limit sends the oldest to the trash, and the menu lists

@@ -7,9 +7,10 @@
 // Ctrl+wheel turn and goes at once when the pointer leaves; a right click lists its menu,
 // which Escape closes; the tray's "Hide Stickers" is enabled then, hides it and shows it
 // again without the keyboard, also once the focused window closes, and a click gives it
-// the keyboard; Ctrl+wheel fades it, at 0 letting clicks through to the window below
-// unless Ctrl is held, and keeping its keys once focused; the clipboard's text pins from
-// the tray; the stored opacity is a new sticker's; Escape closes the sticker.
+// the keyboard; Super+H hides and shows it whichever window has the keyboard, and no longer
+// holds the key once the last sticker closes; Ctrl+wheel fades it, at 0 letting clicks through to the window
+// below unless Ctrl is held, and keeping its keys once focused; the clipboard's text pins from the tray; the
+// stored opacity is a new sticker's; Escape closes the sticker.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/ScreenText.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr xcb_keysym_t escapeKey = 0xff1b;
 constexpr xcb_keysym_t returnKey = 0xff0d;
+constexpr xcb_keysym_t superKey = 0xffeb;
 // The newest capture card on a 1440x900 screen, and its Edit button (the second of five
 // 24-point buttons 5 apart, centred, 9 above its bottom edge).
 constexpr QSize cardSize(196, 138);
@@ -448,6 +450,46 @@ private slots:
         input.click(entry("sticker.zoomIn")->center());
         QTRY_VERIFY_WITH_TIMEOUT(!menuShown().has_value(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(sticker).size(), QSize(440, 330), 5000);
+    }
+
+    // Super+H hides every sticker and brings them back, whichever window has the keyboard:
+    // the sticker itself, none of ours once it is hidden, or another program's window, which
+    // keeps it throughout.
+    void superHHidesAndShowsWhateverHasTheKeyboard() {
+        STEP(startDesktop(false));
+        STEP(pinSpot());
+        XTestInput& input = session->input();
+        input.moveTo(QPoint(40, 860));
+        input.chord({superKey}, 'h');
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(sticker).isEmpty(), 5000);
+        QTest::qWait(300);
+        input.chord({superKey}, 'h');
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(sticker), spot, 5000);
+
+        // Clear of the capture's card in the bottom right corner.
+        XClientWindow other(QRect(880, 600, 240, 200), 0x40a040);
+        QVERIFY(other.isViewable());
+        input.click(other.rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), other.id(), 5000);
+        input.chord({superKey}, 'h');
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(sticker).isEmpty(), 5000);
+        QTest::qWait(300);
+        input.chord({superKey}, 'h');
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(sticker), spot, 5000);
+        QTest::qWait(300);
+        QCOMPARE(session->activeWindow(), other.id());
+
+        // Closed, the last sticker lets the key go: another program gets Super+H again.
+        input.click(spot.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), sticker, 5000);
+        input.tap(escapeKey);
+        QTRY_COMPARE_WITH_TIMEOUT(stickers().size(), qsizetype(0), 5000);
+        input.click(other.rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), other.id(), 5000);
+        const int before = other.keys();
+        input.chord({superKey}, 'h');
+        // Super and H both reach it.
+        QTRY_VERIFY_WITH_TIMEOUT(other.keys() >= before + 2, 5000);
     }
 
     // Shown again by "Hide Stickers", the sticker leaves the keyboard where it was, and does
