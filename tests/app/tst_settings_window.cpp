@@ -483,7 +483,7 @@ void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
     root->navigator()->open({SettingsSection::general, {}, {}, {}, {}});
     auto* page = qobject_cast<SettingsGeneralPage*>(root->currentPage());
     QVERIFY(page->behaviourGroup()->findChild<QLabel*>()->text().endsWith(
-        QStringLiteral("beim Anmelden starten")));
+        QStringLiteral("bei der Anmeldung starten")));
 
     // The recording shortcut reads alike on the recording page and on the shortcuts page.
     SettingsPageContext context;
@@ -492,12 +492,12 @@ void TestSettingsWindow::germanReTextsAllAndKeepsThePlace() {
     services.screenCheck = [] { return true; };
     SettingsRecordingPage recording(context, services);
     QCOMPARE(recording.shortcutRow()->row()->label()->titleLabel()->text(),
-             QStringLiteral("Bildschirm aufnehmen"));
+             QStringLiteral("Bildschirm aufzeichnen"));
     root->navigator()->open({SettingsSection::shortcuts, {}, {}, {}, {}});
     auto* shortcuts = qobject_cast<BrenzaShortcutsPage*>(root->currentPage());
     QVERIFY(shortcuts);
     QCOMPARE(shortcuts->field(HotkeyAction::recording)->row()->label()->titleLabel()->text(),
-             QStringLiteral("Bildschirm aufnehmen"));
+             QStringLiteral("Bildschirm aufzeichnen"));
 }
 
 // The owner applies the language after every change, as the delegate does: the page

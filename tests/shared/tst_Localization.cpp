@@ -50,6 +50,8 @@ private slots:
     void mainFolderWinsOverResourceBundle();
     void diagnosticLine();
     void compiledInEnglishTableHasTheKeys();
+    void everyLanguageShipsAWholeTable_data();
+    void everyLanguageShipsAWholeTable();
     void preferredLanguageResolution_data();
     void preferredLanguageResolution();
     void appLanguageValues();
@@ -250,6 +252,34 @@ void TestLocalization::diagnosticLine() {
     manager.apply(AppLanguage::system);
     QCOMPARE(manager.diagnosticDescription(),
              "language=system resolved=de keys=0 fallbackKeys=2 source=missing");
+}
+
+void TestLocalization::everyLanguageShipsAWholeTable_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<QString>("captures");
+    QTest::newRow("de") << AppLanguage::de << "1 Aufnahme, x|2 Aufnahmen, x";
+    QTest::newRow("fr") << AppLanguage::fr << "1 capture, x|2 captures, x";
+    QTest::newRow("es") << AppLanguage::es << "1 captura, x|2 capturas, x";
+    QTest::newRow("ja") << AppLanguage::ja << "1件のキャプチャ、x|2件のキャプチャ、x";
+    QTest::newRow("ko") << AppLanguage::ko << "캡처 1개, x|캡처 2개, x";
+    QTest::newRow("zh") << AppLanguage::zh << "1 项，x|2 项，x";
+    QTest::newRow("zh-Hant") << AppLanguage::zhHant << "1 個擷取項目，x|2 個擷取項目，x";
+}
+
+// Each table decodes (a malformed counted text would drop the whole table) and has every
+// key of the English one, its counted texts in the language's own forms.
+void TestLocalization::everyLanguageShipsAWholeTable() {
+    QFETCH(AppLanguage, language);
+    QFETCH(QString, captures);
+    LocalizationManager manager;
+    manager.apply(language);
+    QVERIFY2(manager.tableSource().startsWith(":/"), qPrintable(manager.tableSource()));
+    QCOMPARE(manager.tableCount(), manager.fallbackCount());
+    const LocalizationManager english;
+    QVERIFY(manager.string("menu.settings") != english.string("menu.settings"));
+    QCOMPARE(manager.countedString("library.status", 1, {QStringLiteral("x")}) + u'|' +
+                 manager.countedString("library.status", 2, {QStringLiteral("x")}),
+             captures);
 }
 
 void TestLocalization::compiledInEnglishTableHasTheKeys() {
