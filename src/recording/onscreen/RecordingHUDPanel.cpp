@@ -6,6 +6,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/FloatingPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
 
@@ -249,6 +250,8 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
         reposition(region_);
     };
     chrome_.add(glass);
+    // The drawing overlay, holding the pointer while it draws, lets go of it over the bar.
+    FocusableOverlayPanel::markAsButtonPanel(*glass);
     glass->show();
     glass->raise();
 }

@@ -98,6 +98,25 @@ QImage plainPixels(const QImage& image) {
     return plain;
 }
 
+// How many pixels of column x of the image are red ink.
+int inkHeightAt(const QImage& image, int x) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += isInkRed(image.pixel(x, y));
+    return count;
+}
+
+// Ink drawn left to right from x `from` to x `to` across the band is an arrow: its head, near
+// the end, stands well taller than its shaft halfway; a pen line is about as tall all along.
+bool looksLikeArrow(const QImage& band, int from, int to, QString* why) {
+    const int shaft = inkHeightAt(band, (from + to) / 2);
+    int head = 0;
+    for (int x = std::max(0, to - 40); x <= std::min(band.width() - 1, to); ++x)
+        head = std::max(head, inkHeightAt(band, x));
+    *why = QStringLiteral("shaft %1 px, head %2 px").arg(shaft).arg(head);
+    return shaft > 0 && head >= 2 * shaft + 4;
+}
+
 // Red ink black on white, which tesseract reads far better than ink over the pattern.
 QImage inkOnly(const QImage& image) {
     QImage page(image.size(), QImage::Format_RGB32);
@@ -386,6 +405,67 @@ private slots:
         saveScreen(QStringLiteral("toolbar-click"));
         // No dot of ink where the button was clicked.
         QCOMPARE(redPixels(session->grabScreen(QRect(mode - QPoint(8, 8), QSize(16, 16)))), 0);
+        STEP(endPresentation());
+    }
+
+    // The toolbar docked to the left edge, a column 49 wide: where its arrow tool is. From
+    // the top: 4, the grip of 16, 4, the mode button of 32, 5, a hairline, 5, then the tools of
+    // 32 five apart (pen, highlighter, arrow).
+    std::optional<QPoint> dockedArrowTool() const {
+        for (const QRect& window : session->programOverrideRedirectWindows())
+            if (window.width() == 49 && window.height() > 200)
+                return QPoint(window.center().x(), window.top() + 4 + 16 + 4 + 32 + 5 + 1 + 5 + 2 * 37 + 16);
+        return std::nullopt;
+    }
+
+    // Drawing, one click on the toolbar's arrow tool chooses it: the next drag draws an arrow,
+    // not a pen line; the same after a pen stroke (which gives a surface the keyboard).
+    void firstClickOnAToolChoosesIt_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::addColumn<bool>("strokeFirst");
+        QTest::newRow("without a compositing manager") << false << false;
+        QTest::newRow("without a compositing manager, after a stroke") << false << true;
+        QTest::newRow("with xcompmgr") << true << false;
+        QTest::newRow("with xcompmgr, after a stroke") << true << true;
+    }
+    void firstClickOnAToolChoosesIt() {
+        QFETCH(bool, compositing);
+        QFETCH(bool, strokeFirst);
+        STEP(startDesktop(compositing, true,
+                          {{QStringLiteral("presentation.toolbar.dock"), QStringLiteral("left")}}));
+        STEP(startPresentation());
+        std::optional<QPoint> arrow;
+        QTRY_VERIFY_WITH_TIMEOUT((arrow = dockedArrowTool()).has_value(), 5000);
+        XTestInput& input = session->input();
+        if (strokeFirst) {
+            const QPoint above = client.topLeft() + QPoint(strokeFrom.x(), 60);
+            input.drag(above, above + QPoint(200, 0), 20);
+            input.sync();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                redPixels(shownOverClient().copy(QRect(strokeFrom.x(), 50, 200, 20))) > 200, 5000);
+        }
+        input.moveTo(*arrow);
+        QTest::qWait(300);
+        input.click(*arrow);
+        input.sync();
+        QTest::qWait(300);
+        const QPoint from = client.topLeft() + strokeFrom + QPoint(0, 100);
+        const QPoint to = client.topLeft() + strokeTo + QPoint(0, 100);
+        // Off the toolbar, the surfaces hold the pointer again (without a compositing manager)
+        // once the program has heard the pointer leave it, as a person's move gives it time to.
+        input.moveTo(from);
+        QTest::qWait(300);
+        const int pressesBefore = pattern->presses();
+        input.drag(from, to, 40);
+        input.sync();
+        const QRect band(strokeFrom.x() - 10, strokeFrom.y() + 100 - 40, strokeTo.x() - strokeFrom.x() + 20,
+                         80);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(shownOverClient().copy(band)) > band.width(), 5000);
+        QTest::qWait(300);
+        saveScreen(QStringLiteral("arrow-tool-%1").arg(strokeFirst));
+        QString why;
+        QVERIFY2(looksLikeArrow(shownOverClient().copy(band), 10, band.width() - 10, &why), qPrintable(why));
+        QCOMPARE(pattern->presses(), pressesBefore);
         STEP(endPresentation());
     }
 
