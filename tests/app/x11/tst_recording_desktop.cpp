@@ -839,6 +839,40 @@ private slots:
             10000);
     }
 
+    // The record button clicked, and clicked again where it was once the heads-up bar is up
+    // (a double click, a little slow): the second click lands on no button of the bar, so the
+    // recording goes on, and the recording key stops it with a movie.
+    void secondClickOnRecordKeepsTheRecording() {
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
+                           {QStringLiteral("recordingCaptureMic"), false}}));
+        const QRect region(400, 300, 320, 240);
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        const QRect below(region.left() - 200, region.bottom() + 1, region.width() + 400, 160);
+        QRect button;
+        QTRY_VERIFY_WITH_TIMEOUT((button = redBox(session->grabScreen(below), below.topLeft())).width() > 50,
+                                 10000);
+        const qsizetype before = delivered().size();
+        session->input().moveTo(button.center());
+        QTest::qWait(200);
+        session->input().click(button.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hudUnder(region).has_value(), 10000);
+        QTest::qWait(300);
+        session->grabScreen().save(
+            QDir::temp().filePath(QStringLiteral("brenza-recording-second-click.png")));
+        session->input().click(button.center());
+        QTest::qWait(1500);
+        const QRegularExpression timed(QStringLiteral(R"(^Brenza \d+:\d\d$)"));
+        QVERIFY2(timed.match(trayToolTip()).hasMatch(),
+                 qPrintable(QStringLiteral("the recording ended: \"%1\"").arg(trayToolTip())));
+        QCOMPARE(delivered().size(), before);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+    }
+
     // Drawing over a recording, one click on the drawing toolbar's arrow tool chooses it: the
     // next drag draws an arrow into the recorded frames, not a pen line.
     void drawingToolbarTakesItsFirstClick() {
