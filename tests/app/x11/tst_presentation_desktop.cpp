@@ -13,7 +13,9 @@
 // itself. Text typed on two lines is one text, which the menu duplicates and its colour strip
 // recolours; a picture dragged from another program over XDND lands where it is dropped. The
 // tray item again leaves none of the program's windows on screen. While drawing, the digit 2
-// switches the spotlight's veil on and off.
+// switches the spotlight's veil on and off. One click on the docked toolbar's arrow tool chooses
+// it, with and without a compositing manager; ink drawn over the program's own library window
+// shows there and in the snapshot.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/DragSourceProgram.h"
@@ -467,6 +469,77 @@ private slots:
         QVERIFY2(looksLikeArrow(shownOverClient().copy(band), 10, band.width() - 10, &why), qPrintable(why));
         QCOMPARE(pattern->presses(), pressesBefore);
         STEP(endPresentation());
+    }
+
+    // Drawing over one of the program's own windows (the capture library, open and active)
+    // inks as over any other: the stroke shows over it, and Ctrl+S keeps it in the snapshot.
+    void inkOverOurOwnWindow_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::addColumn<bool>("openedWhilePresenting");
+        QTest::addColumn<bool>("holdsToDraw");
+        QTest::newRow("without a compositing manager") << false << false << false;
+        QTest::newRow("without a compositing manager, opened while presenting") << false << true << false;
+        QTest::newRow("without a compositing manager, Alt held") << false << true << true;
+        QTest::newRow("with xcompmgr") << true << false << false;
+        QTest::newRow("with xcompmgr, opened while presenting") << true << true << false;
+        QTest::newRow("with xcompmgr, Alt held") << true << true << true;
+    }
+    void inkOverOurOwnWindow() {
+        QFETCH(bool, compositing);
+        QFETCH(bool, openedWhilePresenting);
+        QFETCH(bool, holdsToDraw);
+        STEP(startDesktop(compositing, !holdsToDraw,
+                          {{QStringLiteral("presentationDrawModifier"), QStringLiteral("option")}}));
+        const QString title = L(QStringLiteral("library.windowTitle"), QStringLiteral("Brenza"));
+        std::optional<DesktopSession::ManagedWindow> library;
+        QString error;
+        const auto openLibrary = [&] {
+            QVERIFY2(session->clickTrayMenu(L(QStringLiteral("library.title")), &error), qPrintable(error));
+            QTRY_VERIFY_WITH_TIMEOUT((library = session->shownWindow(title)).has_value(), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), library->id, 5000);
+            QTest::qWait(500);
+        };
+        if (!openedWhilePresenting)
+            STEP(openLibrary());
+        STEP(startPresentation());
+        if (openedWhilePresenting)
+            STEP(openLibrary());
+
+        const QRect over = library->client;
+        const QPoint from(over.left() + 100, over.center().y());
+        const QPoint to(over.right() - 100, over.center().y());
+        XTestInput& input = session->input();
+        input.moveTo(from);
+        if (holdsToDraw)
+            input.key(XTestInput::alt, true);
+        QTest::qWait(300);
+        input.drag(from, to, 40);
+        input.sync();
+        const QRect band(from.x(), from.y() - 12, to.x() - from.x(), 24);
+        const bool inked = QTest::qWaitFor(
+            [&] {
+                return redPixels(session->grabScreen(band).convertToFormat(QImage::Format_RGB32)) >
+                       band.width() * 2;
+            },
+            5000);
+        saveScreen(QStringLiteral("over-library-%1").arg(openedWhilePresenting));
+        QVERIFY2(inked, "no ink over the library window");
+
+        const QDir folder(session->capturesFolder());
+        const auto files = [&] {
+            return folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        };
+        const qsizetype before = files().size();
+        input.chord({XTestInput::control}, 's');
+        if (holdsToDraw)
+            input.key(XTestInput::alt, false);
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), before + 1, 15000);
+        QImage saved;
+        QTRY_VERIFY_WITH_TIMEOUT(!(saved = QImage(folder.filePath(files().last()))).isNull(), 5000);
+        QVERIFY(redPixels(plainPixels(saved).copy(band)) > band.width() * 2);
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.presentStop")), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
     }
 
     // Drawing: a pen drag shows red ink, the pattern beside it unchanged; Ctrl+Z takes the

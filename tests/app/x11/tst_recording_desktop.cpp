@@ -2,7 +2,9 @@
 // private bus and a private sound server whose output plays a 1000 Hz tone and whose
 // microphone is a 440 Hz sine): Super+Shift+2, a drag and Return start a recording,
 // Super+Shift+2 stops it, and the movie in ~/Pictures/Brenza is checked with ffprobe and
-// its sound by ear, through a small frequency analysis.
+// its sound by ear, through a small frequency analysis. A second click where Record was lands
+// on no button of the heads-up bar; one click on the drawing toolbar's arrow tool draws arrows
+// into the recording.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
