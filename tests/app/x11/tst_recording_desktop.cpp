@@ -908,6 +908,10 @@ private slots:
         input.sync();
         QTest::qWait(300);
         session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-recording-arrow-tool.png")));
+        // Off the toolbar the overlay holds the pointer again once the program has heard the
+        // pointer leave it, as a person's move gives it time to.
+        input.moveTo(region.topLeft() + QPoint(100, 250));
+        QTest::qWait(300);
         input.drag(region.topLeft() + QPoint(100, 250), region.topLeft() + QPoint(500, 250), 40);
         input.sync();
         QTest::qWait(1500);
