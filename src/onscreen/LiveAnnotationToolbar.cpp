@@ -14,6 +14,7 @@
 #include "shared/ui/BarButton.h"
 #include "shared/ui/ClickCounter.h"
 #include "shared/ui/FloatingPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/LiveAnnotationBackdrop.h"
 #include "shared/ui/PanelTheme.h"
 
@@ -281,6 +282,9 @@ void LiveAnnotationToolbar::show(LiveAnnotationToolbarModel& model, const QRectF
     // of the programs below; it never takes the keyboard.
     windows_.prepare(*bar, PanelRole::overlay);
     windows_.setAcceptsFocus(*bar, false);
+    // The drawing overlay, holding the pointer while it draws, lets go of it over the bar: a
+    // tool's first click is the bar's, not a dot of ink.
+    FocusableOverlayPanel::markAsButtonPanel(*bar);
     // The toolbar stays out of our own recordings unless the user lets our windows be seen.
     chrome_.add(bar);
     if (owner_)

@@ -1,7 +1,8 @@
 // The heads-up bar of a running recording, offscreen with fakes: the model's level
 // smoothing, captions and camera availability, the bar's buttons following the model and
-// calling their actions, the placement rule below or above the region, and the panel's
-// grip moving the region and the pointer along when the bar changes sides.
+// calling their actions, the placement rule below or above the region, the bar opening with
+// its buttons clear of the pointer, and the panel's grip moving the region and the pointer
+// along when the bar changes sides.
 #include "recording/onscreen/RecordingHUDBar.h"
 #include "recording/onscreen/RecordingHUDModel.h"
 #include "recording/onscreen/RecordingHUDPanel.h"
@@ -11,6 +12,7 @@
 #include "shared/ui/BarSplitButton.h"
 #include "support/FakePlatform.h"
 
+#include <QMap>
 #include <QTest>
 #include <cmath>
 
@@ -50,6 +52,8 @@ private slots:
     void panelShowsBelowWithOrWithoutGrip();
     void panelStandsOnWholePixels_data();
     void panelStandsOnWholePixels();
+    void barOpensWithItsButtonsClearOfThePointer_data();
+    void barOpensWithItsButtonsClearOfThePointer();
     void gripDragMovesRegionAndWarpsOnAJump();
 
 private:
@@ -325,6 +329,82 @@ void TestRecordingHUD::panelStandsOnWholePixels() {
         QVERIFY2(std::abs(frame.center().x() - at.center().x()) <= 0.5,
                  qPrintable(QStringLiteral("%1 from the centre").arg(frame.center().x() - at.center().x())));
     }
+}
+
+void TestRecordingHUD::barOpensWithItsButtonsClearOfThePointer_data() {
+    QTest::addColumn<QRectF>("region");
+    // Where the pointer is: over the button of that name on the bar as it opens centred, or
+    // elsewhere (none).
+    QTest::addColumn<QString>("under");
+    const QRectF middle(300, 400, 600, 300);
+    QTest::newRow("over cancel") << middle << QStringLiteral("cancel");
+    QTest::newRow("over stop") << middle << QStringLiteral("stop");
+    QTest::newRow("over draw") << middle << QStringLiteral("draw");
+    QTest::newRow("over pause") << middle << QStringLiteral("pause");
+    QTest::newRow("over cancel at the right edge") << QRectF(1100, 400, 340, 300) << QStringLiteral("cancel");
+    QTest::newRow("over stop at the left edge") << QRectF(0, 400, 300, 300) << QStringLiteral("stop");
+    QTest::newRow("away from the bar") << middle << QString();
+}
+
+void TestRecordingHUD::barOpensWithItsButtonsClearOfThePointer() {
+    QFETCH(QRectF, region);
+    QFETCH(QString, under);
+    auto model = makeModel();
+    const auto buttons = [](const RecordingHUDPanel& panel) {
+        const RecordingHUDBar* bar = panel.bar();
+        return QMap<QString, QWidget*>{{QStringLiteral("draw"), bar->drawButton()},
+                                       {QStringLiteral("effects"), bar->effectsButton()},
+                                       {QStringLiteral("camera"), bar->cameraButton()},
+                                       {QStringLiteral("pause"), bar->pauseButton()},
+                                       {QStringLiteral("cancel"), bar->cancelButton()},
+                                       {QStringLiteral("stop"), bar->stopButton()}};
+    };
+    const auto onScreen = [&](const RecordingHUDPanel& panel, QWidget* button) {
+        const QPoint topLeft = panel.window()->geometry().topLeft() + button->mapTo(panel.window(), QPoint());
+        return screens().fromQt(QRectF(QPointF(topLeft), QSizeF(button->size())));
+    };
+    screens().setPointer(QPointF(5, 5));
+    RecordingHUDPanel centred(screens(), chrome_);
+    centred.show(region, *model, {});
+    const QRectF centredFrame = *centred.frame();
+    const QPointF pointer = under.isEmpty() ? centredFrame.center() - QPointF(0, 60)
+                                            : onScreen(centred, buttons(centred).value(under)).center();
+    centred.close();
+
+    screens().setPointer(pointer);
+    RecordingHUDPanel panel(screens(), chrome_);
+    panel.show(region, *model, {});
+    const QRectF frame = *panel.frame();
+    if (under.isEmpty()) {
+        QCOMPARE(frame, centredFrame);
+        return;
+    }
+    // Moved sideways only, by less than the bar is wide, and still inside the visible area.
+    QCOMPARE(frame.y(), centredFrame.y());
+    QVERIFY(frame.x() != centredFrame.x());
+    QVERIFY(std::abs(frame.x() - centredFrame.x()) < frame.width());
+    QVERIFY(frame.left() >= 8 && frame.right() <= 1440 - 8);
+    // No button under the pointer, nor within a few points of it; the same once the panel
+    // followed the region again (as a longer elapsed time makes it).
+    for (int pass = 0; pass < 2; ++pass) {
+        const QMap<QString, QWidget*> all = buttons(panel);
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            const QRectF guarded = onScreen(panel, it.value()).adjusted(-6, -6, 6, 6);
+            QVERIFY2(!guarded.contains(pointer),
+                     qPrintable(QStringLiteral("%1 under the pointer (pass %2)").arg(it.key()).arg(pass)));
+        }
+        panel.reposition(region);
+        QCOMPARE(*panel.frame(), frame);
+    }
+
+    // Where no move sideways fits, none is offered: the panel tries the other side.
+    const QRectF tight(100, 0, 400, 46);
+    QCOMPARE(RecordingHUDPanel::pointerClearanceShift(tight, QRectF(200, 0, 200, 46), QPointF(300, 20),
+                                                      QRectF(92, 0, 416, 900)),
+             std::nullopt);
+    QCOMPARE(RecordingHUDPanel::pointerClearanceShift(tight, QRectF(200, 0, 200, 46), QPointF(300, 80),
+                                                      QRectF(92, 0, 416, 900)),
+             std::optional<double>(0));
 }
 
 void TestRecordingHUD::gripDragMovesRegionAndWarpsOnAJump() {

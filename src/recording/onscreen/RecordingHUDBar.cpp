@@ -160,6 +160,15 @@ QString RecordingHUDBar::elapsedText() const {
     return static_cast<BarText*>(time_)->text();
 }
 
+QRect RecordingHUDBar::buttonsRect() const {
+    QRect span;
+    for (const QWidget* button : {static_cast<const QWidget*>(draw_), static_cast<const QWidget*>(effects_),
+                                  static_cast<const QWidget*>(camera_), static_cast<const QWidget*>(pause_),
+                                  static_cast<const QWidget*>(cancel_), static_cast<const QWidget*>(stop_)})
+        span |= button->geometry();
+    return span;
+}
+
 QString RecordingHUDBar::formatText() const {
     return static_cast<FormatBadge*>(badge_)->text();
 }

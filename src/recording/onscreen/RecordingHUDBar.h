@@ -72,6 +72,9 @@ public:
     BarButton* cancelButton() const { return cancel_; }
     BarButton* stopButton() const { return stop_; }
     AudioLevelMeter* meter() const { return meter_; }
+    // The part of the row its buttons take, from the draw button to stop, in the bar's own
+    // coordinates.
+    QRect buttonsRect() const;
     QWidget* statusDot() const { return dot_; }
     // The elapsed time as shown.
     QString elapsedText() const;

@@ -6,6 +6,7 @@
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureProcessVisibility.h"
 #include "shared/ui/FloatingPanel.h"
+#include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/PanelTheme.h"
 #include "shared/ui/UiStyle.h"
 
@@ -201,6 +202,25 @@ RecordingHUDPanel::Placement RecordingHUDPanel::placement(const QSizeF& barSize,
     return {QPointF(x, y), side};
 }
 
+std::optional<double> RecordingHUDPanel::pointerClearanceShift(const QRectF& frame, const QRectF& buttons,
+                                                               const QPointF& pointer,
+                                                               const QRectF& visible) {
+    const QRectF guarded = buttons.normalized().adjusted(-pointerClearance, -pointerClearance,
+                                                         pointerClearance, pointerClearance);
+    if (!guarded.contains(pointer))
+        return 0.0;
+    // To the right the pointer ends up before the buttons (over the time or the grip), to the
+    // left past the bar's end; a point more, for a window that stands on whole pixels.
+    std::optional<double> best;
+    for (const double dx : {pointer.x() - guarded.left() + 1, pointer.x() - guarded.right() - 1}) {
+        const bool fits = frame.left() + dx >= visible.left() + edgeMargin &&
+                          frame.right() + dx <= visible.right() - edgeMargin;
+        if (fits && (!best || std::abs(dx) < std::abs(*best)))
+            best = dx;
+    }
+    return best;
+}
+
 QRectF RecordingHUDPanel::visibleArea(const QRectF& region) const {
     if (auto screen = screens_.screenIntersecting(region))
         return screen->visibleFrame;
@@ -236,7 +256,28 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
     layout->activate();
     glass->adjustSize();
     const QSizeF size(glass->width() - 2 * shadowMargin_, glass->height() - 2 * shadowMargin_);
-    const Placement placed = placement(size, region, visibleArea(region), Side::below);
+    const QRectF visible = visibleArea(region);
+    Placement placed = placement(size, region, visible, Side::below);
+    // The pointer that pressed Record is where the bar opens: a second click there (a double
+    // click) must not land on cancel or stop. The bar moves sideways, else to the other side.
+    // The row lays out its buttons only once shown unless asked now.
+    bar->layout()->activate();
+    const QRect buttons(bar->mapTo(glass, bar->buttonsRect().topLeft()), bar->buttonsRect().size());
+    const QPointF pointer = screens_.pointerLocation();
+    const auto shiftFor = [&](const Placement& at) {
+        const QRectF frame(at.origin, size);
+        const QRectF span(frame.x() + buttons.x() - shadowMargin_, frame.y(), buttons.width(),
+                          frame.height());
+        return pointerClearanceShift(frame, span, pointer, visible);
+    };
+    std::optional<double> shift = shiftFor(placed);
+    if (!shift) {
+        const Placement other = placement(size, region, visible, Side::above);
+        if (other.side != placed.side && (shift = shiftFor(other)))
+            placed = other;
+    }
+    shift_ = shift.value_or(0);
+    placed.origin.rx() += shift_;
     side_ = placed.side;
     panel_ = glass;
     region_ = region;
@@ -249,6 +290,8 @@ void RecordingHUDPanel::show(const QRectF& region, RecordingHUDModel& model, Act
         reposition(region_);
     };
     chrome_.add(glass);
+    // The drawing overlay, holding the pointer while it draws, lets go of it over the bar.
+    FocusableOverlayPanel::markAsButtonPanel(*glass);
     glass->show();
     glass->raise();
 }
@@ -269,8 +312,10 @@ void RecordingHUDPanel::reposition(const QRectF& region) {
     if (!panel_)
         return;
     region_ = region;
-    const Placement placed =
-        placement(frame_.size(), region, visibleArea(region), side_.value_or(Side::below));
+    const QRectF visible = visibleArea(region);
+    Placement placed = placement(frame_.size(), region, visible, side_.value_or(Side::below));
+    placed.origin.rx() = std::min(std::max(placed.origin.x() + shift_, visible.left() + edgeMargin),
+                                  visible.right() - frame_.width() - edgeMargin);
     place(QRectF(placed.origin, frame_.size()));
     if (placed.side != side_) {
         side_ = placed.side;

@@ -1,7 +1,9 @@
 #pragma once
 // Puts the heads-up bar of a running recording on screen in a glass panel 12 points below
 // the recorded region, or above it when there is no room below, kept inside the visible
-// area of the region's display. A region the user may move gets a drag grip at the panel's
+// area of the region's display; it opens moved sideways where that keeps its buttons clear of
+// the pointer (the click that started the recording, or its double, must not cancel or stop
+// it). A region the user may move gets a drag grip at the panel's
 // leading edge; when the panel jumps to the other side during such a drag, the pointer is
 // moved with the grip so that the drag goes on without a step.
 #include "recording/onscreen/RecordingHUDBar.h"
@@ -87,6 +89,8 @@ public:
     static constexpr double gap = 12;
     static constexpr double edgeMargin = 8;
     static constexpr double cornerRadius = 10;
+    // Points kept between the pointer and the bar's buttons as it opens.
+    static constexpr double pointerClearance = 8;
 
     // `screens` outlives the panel.
     // The tooltip shows the help text of the bar's buttons (none shows nothing).
@@ -112,6 +116,12 @@ public:
     // while it fits there.
     static Placement placement(const QSizeF& barSize, const QRectF& region, const QRectF& visible,
                                Side keeping);
+    // How far the bar at `frame` moves sideways so that the pointer lies `pointerClearance`
+    // clear of its buttons (`buttons`, the part of the frame they take), the bar staying in the
+    // visible area: 0 where it already is, the smaller move otherwise, none where no move fits.
+    // Global screen coordinates.
+    static std::optional<double> pointerClearanceShift(const QRectF& frame, const QRectF& buttons,
+                                                       const QPointF& pointer, const QRectF& visible);
 
 private:
     QRectF visibleArea(const QRectF& region) const;
@@ -126,5 +136,7 @@ private:
     std::optional<Side> side_;
     QRectF frame_;
     QRectF region_;
+    // The sideways move the bar opened with, kept while it follows the region.
+    double shift_ = 0;
     double shadowMargin_ = 0;
 };

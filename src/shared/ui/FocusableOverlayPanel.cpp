@@ -8,11 +8,52 @@
 #include "shared/ui/PaintedShape.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
+
+namespace {
+constexpr char buttonPanelProperty[] = "brenzaButtonPanel";
+} // namespace
+
+// Watches a window marked as a panel of buttons: once the pointer has left it, or a press on it
+// was let go outside it, our shaped panels hold the pointer again.
+class FocusableOverlayPanel::ButtonPanelWatcher final : public QObject {
+public:
+    explicit ButtonPanelWatcher(QWidget& window) : QObject(&window), window_(&window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (window_ && watched == window_->windowHandle()) {
+            const bool left = event->type() == QEvent::Leave &&
+                              QGuiApplication::mouseButtons() == Qt::NoButton &&
+                              !window_->geometry().contains(QCursor::pos());
+            const bool releasedOutside =
+                event->type() == QEvent::MouseButtonRelease &&
+                !window_->geometry().contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            if (left || releasedOutside)
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* panel = dynamic_cast<FocusableOverlayPanel*>(widget))
+                        panel->holdPointerWhileShaped();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+void FocusableOverlayPanel::markAsButtonPanel(QWidget& window) {
+    if (window.property(buttonPanelProperty).toBool())
+        return;
+    window.setProperty(buttonPanelProperty, true);
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->installEventFilter(new ButtonPanelWatcher(window));
+}
 
 FocusableOverlayPanel::FocusableOverlayPanel(const QRect& contentRect, PanelWindows& windows,
                                              WindowFocusGrab& focus)
@@ -217,12 +258,16 @@ void FocusableOverlayPanel::restack() const {
         panel->windows_.showInFront(*panel);
 }
 
-FocusableOverlayPanel* FocusableOverlayPanel::buttonPanelAt(const QPoint& global) const {
+bool FocusableOverlayPanel::isOverButtonPanel(const QPoint& global) const {
     for (FocusableOverlayPanel* panel : orderedPanels())
         if (panel != this && panel->isVisible() && !panel->holdsPointer_ && panel->level_ >= level_ &&
             !panel->ignoresMouseEvents() && panel->geometry().contains(global))
-            return panel;
-    return nullptr;
+            return true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && window->property(buttonPanelProperty).toBool() &&
+            window->geometry().contains(global))
+            return true;
+    return false;
 }
 
 void FocusableOverlayPanel::reclaimPointer() const {
@@ -250,11 +295,15 @@ bool FocusableOverlayPanel::eventFilter(QObject* watched, QEvent* event) {
         // A shaped panel holding the pointer gets its events everywhere, even over our panels
         // of buttons above it (the toolbar): there it lets go, so that they take the clicks.
         if (shape_ && holdsPointer_ && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton &&
-            buttonPanelAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
+            isOverButtonPanel(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()))
             letGoOfPointer();
         break;
     case QEvent::Leave:
-        if (!holdsPointer_ && QGuiApplication::mouseButtons() == Qt::NoButton)
+        // A grab taken or let go elsewhere sends a window leave and enter notices while the
+        // pointer stays where it is: only a pointer that is really gone counts, else the panels
+        // below would take back the click meant for this one.
+        if (!holdsPointer_ && QGuiApplication::mouseButtons() == Qt::NoButton &&
+            !geometry().contains(QCursor::pos()))
             reclaimPointer();
         break;
     default:

@@ -60,6 +60,10 @@ public:
     void setHoldsPointerWhileShaped(bool holds);
     // The shape shown without a compositing manager; none with one.
     std::optional<QRegion> paintedShape() const;
+    // Marks a window of ours that is no such panel as a panel of buttons (a recording's bars):
+    // a shaped panel holding the pointer lets go of it over the window, so that the window's
+    // first click reaches it, and holds it again once the pointer has left the window.
+    static void markAsButtonPanel(QWidget& window);
 
     // Shows the panel without taking the keyboard, in front of ours of its level and below
     // ours of higher levels.
@@ -71,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class ButtonPanelWatcher;
+
     void restack() const;
     // The panels sharing this one's window system, in the order they came to the front.
     std::vector<FocusableOverlayPanel*> orderedPanels() const;
@@ -79,9 +85,10 @@ private:
     // so that a stroke can start anywhere on it.
     void holdPointerWhileShaped();
     void letGoOfPointer();
-    // Our visible panel of buttons (one that does not hold the pointer) at this level or above
-    // under the point (Qt's global coordinates); none when there is none.
-    FocusableOverlayPanel* buttonPanelAt(const QPoint& global) const;
+    // Whether one of our visible panels of buttons lies under the point (Qt's global
+    // coordinates): a panel that does not hold the pointer at this level or above, or a window
+    // marked as one.
+    bool isOverButtonPanel(const QPoint& global) const;
     // Every shaped panel that takes the pointer holds it again.
     void reclaimPointer() const;
 

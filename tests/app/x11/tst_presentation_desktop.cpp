@@ -13,7 +13,9 @@
 // itself. Text typed on two lines is one text, which the menu duplicates and its colour strip
 // recolours; a picture dragged from another program over XDND lands where it is dropped. The
 // tray item again leaves none of the program's windows on screen. While drawing, the digit 2
-// switches the spotlight's veil on and off.
+// switches the spotlight's veil on and off. One click on the docked toolbar's arrow tool chooses
+// it, with and without a compositing manager; ink drawn over the program's own library window
+// shows there and in the snapshot.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/DragSourceProgram.h"
@@ -96,6 +98,25 @@ QImage plainPixels(const QImage& image) {
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(plain.scanLine(y), rgb.constScanLine(y), size_t(rgb.width()) * 4);
     return plain;
+}
+
+// How many pixels of column x of the image are red ink.
+int inkHeightAt(const QImage& image, int x) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += isInkRed(image.pixel(x, y));
+    return count;
+}
+
+// Ink drawn left to right from x `from` to x `to` across the band is an arrow: its head, near
+// the end, stands well taller than its shaft halfway; a pen line is about as tall all along.
+bool looksLikeArrow(const QImage& band, int from, int to, QString* why) {
+    const int shaft = inkHeightAt(band, (from + to) / 2);
+    int head = 0;
+    for (int x = std::max(0, to - 40); x <= std::min(band.width() - 1, to); ++x)
+        head = std::max(head, inkHeightAt(band, x));
+    *why = QStringLiteral("shaft %1 px, head %2 px").arg(shaft).arg(head);
+    return shaft > 0 && head >= 2 * shaft + 4;
 }
 
 // Red ink black on white, which tesseract reads far better than ink over the pattern.
@@ -387,6 +408,138 @@ private slots:
         // No dot of ink where the button was clicked.
         QCOMPARE(redPixels(session->grabScreen(QRect(mode - QPoint(8, 8), QSize(16, 16)))), 0);
         STEP(endPresentation());
+    }
+
+    // The toolbar docked to the left edge, a column 49 wide: where its arrow tool is. From
+    // the top: 4, the grip of 16, 4, the mode button of 32, 5, a hairline, 5, then the tools of
+    // 32 five apart (pen, highlighter, arrow).
+    std::optional<QPoint> dockedArrowTool() const {
+        for (const QRect& window : session->programOverrideRedirectWindows())
+            if (window.width() == 49 && window.height() > 200)
+                return QPoint(window.center().x(), window.top() + 4 + 16 + 4 + 32 + 5 + 1 + 5 + 2 * 37 + 16);
+        return std::nullopt;
+    }
+
+    // Drawing, one click on the toolbar's arrow tool chooses it: the next drag draws an arrow,
+    // not a pen line; the same after a pen stroke (which gives a surface the keyboard).
+    void firstClickOnAToolChoosesIt_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::addColumn<bool>("strokeFirst");
+        QTest::newRow("without a compositing manager") << false << false;
+        QTest::newRow("without a compositing manager, after a stroke") << false << true;
+        QTest::newRow("with xcompmgr") << true << false;
+        QTest::newRow("with xcompmgr, after a stroke") << true << true;
+    }
+    void firstClickOnAToolChoosesIt() {
+        QFETCH(bool, compositing);
+        QFETCH(bool, strokeFirst);
+        STEP(startDesktop(compositing, true,
+                          {{QStringLiteral("presentation.toolbar.dock"), QStringLiteral("left")}}));
+        STEP(startPresentation());
+        std::optional<QPoint> arrow;
+        QTRY_VERIFY_WITH_TIMEOUT((arrow = dockedArrowTool()).has_value(), 5000);
+        XTestInput& input = session->input();
+        if (strokeFirst) {
+            const QPoint above = client.topLeft() + QPoint(strokeFrom.x(), 60);
+            input.drag(above, above + QPoint(200, 0), 20);
+            input.sync();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                redPixels(shownOverClient().copy(QRect(strokeFrom.x(), 50, 200, 20))) > 200, 5000);
+        }
+        input.moveTo(*arrow);
+        QTest::qWait(300);
+        input.click(*arrow);
+        input.sync();
+        QTest::qWait(300);
+        const QPoint from = client.topLeft() + strokeFrom + QPoint(0, 100);
+        const QPoint to = client.topLeft() + strokeTo + QPoint(0, 100);
+        // Off the toolbar, the surfaces hold the pointer again (without a compositing manager)
+        // once the program has heard the pointer leave it, as a person's move gives it time to.
+        input.moveTo(from);
+        QTest::qWait(300);
+        const int pressesBefore = pattern->presses();
+        input.drag(from, to, 40);
+        input.sync();
+        const QRect band(strokeFrom.x() - 10, strokeFrom.y() + 100 - 40, strokeTo.x() - strokeFrom.x() + 20,
+                         80);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(shownOverClient().copy(band)) > band.width(), 5000);
+        QTest::qWait(300);
+        saveScreen(QStringLiteral("arrow-tool-%1").arg(strokeFirst));
+        QString why;
+        QVERIFY2(looksLikeArrow(shownOverClient().copy(band), 10, band.width() - 10, &why), qPrintable(why));
+        QCOMPARE(pattern->presses(), pressesBefore);
+        STEP(endPresentation());
+    }
+
+    // Drawing over one of the program's own windows (the capture library, open and active)
+    // inks as over any other: the stroke shows over it, and Ctrl+S keeps it in the snapshot.
+    void inkOverOurOwnWindow_data() {
+        QTest::addColumn<bool>("compositing");
+        QTest::addColumn<bool>("openedWhilePresenting");
+        QTest::addColumn<bool>("holdsToDraw");
+        QTest::newRow("without a compositing manager") << false << false << false;
+        QTest::newRow("without a compositing manager, opened while presenting") << false << true << false;
+        QTest::newRow("without a compositing manager, Alt held") << false << true << true;
+        QTest::newRow("with xcompmgr") << true << false << false;
+        QTest::newRow("with xcompmgr, opened while presenting") << true << true << false;
+        QTest::newRow("with xcompmgr, Alt held") << true << true << true;
+    }
+    void inkOverOurOwnWindow() {
+        QFETCH(bool, compositing);
+        QFETCH(bool, openedWhilePresenting);
+        QFETCH(bool, holdsToDraw);
+        STEP(startDesktop(compositing, !holdsToDraw,
+                          {{QStringLiteral("presentationDrawModifier"), QStringLiteral("option")}}));
+        const QString title = L(QStringLiteral("library.windowTitle"), QStringLiteral("Brenza"));
+        std::optional<DesktopSession::ManagedWindow> library;
+        QString error;
+        const auto openLibrary = [&] {
+            QVERIFY2(session->clickTrayMenu(L(QStringLiteral("library.title")), &error), qPrintable(error));
+            QTRY_VERIFY_WITH_TIMEOUT((library = session->shownWindow(title)).has_value(), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(session->activeWindow(), library->id, 5000);
+            QTest::qWait(500);
+        };
+        if (!openedWhilePresenting)
+            STEP(openLibrary());
+        STEP(startPresentation());
+        if (openedWhilePresenting)
+            STEP(openLibrary());
+
+        const QRect over = library->client;
+        const QPoint from(over.left() + 100, over.center().y());
+        const QPoint to(over.right() - 100, over.center().y());
+        XTestInput& input = session->input();
+        input.moveTo(from);
+        if (holdsToDraw)
+            input.key(XTestInput::alt, true);
+        QTest::qWait(300);
+        input.drag(from, to, 40);
+        input.sync();
+        const QRect band(from.x(), from.y() - 12, to.x() - from.x(), 24);
+        const bool inked = QTest::qWaitFor(
+            [&] {
+                return redPixels(session->grabScreen(band).convertToFormat(QImage::Format_RGB32)) >
+                       band.width() * 2;
+            },
+            5000);
+        saveScreen(QStringLiteral("over-library-%1").arg(openedWhilePresenting));
+        QVERIFY2(inked, "no ink over the library window");
+
+        const QDir folder(session->capturesFolder());
+        const auto files = [&] {
+            return folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        };
+        const qsizetype before = files().size();
+        input.chord({XTestInput::control}, 's');
+        if (holdsToDraw)
+            input.key(XTestInput::alt, false);
+        QTRY_COMPARE_WITH_TIMEOUT(files().size(), before + 1, 15000);
+        QImage saved;
+        QTRY_VERIFY_WITH_TIMEOUT(!(saved = QImage(folder.filePath(files().last()))).isNull(), 5000);
+        QVERIFY(redPixels(plainPixels(saved).copy(band)) > band.width() * 2);
+        QVERIFY2(session->clickTrayMenu(L(QStringLiteral("menu.presentStop")), &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->programOverrideRedirectWindows().contains(session->screenRect()),
+                                 5000);
     }
 
     // Drawing: a pen drag shows red ink, the pattern beside it unchanged; Ctrl+Z takes the

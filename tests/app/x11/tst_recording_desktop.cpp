@@ -2,7 +2,9 @@
 // private bus and a private sound server whose output plays a 1000 Hz tone and whose
 // microphone is a 440 Hz sine): Super+Shift+2, a drag and Return start a recording,
 // Super+Shift+2 stops it, and the movie in ~/Pictures/Brenza is checked with ffprobe and
-// its sound by ear, through a small frequency analysis.
+// its sound by ear, through a small frequency analysis. A second click where Record was lands
+// on no button of the heads-up bar; one click on the drawing toolbar's arrow tool draws arrows
+// into the recording.
 #include "shared/localization/Localization.h"
 #include "support/DesktopSession.h"
 #include "support/PrivatePulseAudio.h"
@@ -201,6 +203,25 @@ QRect redBox(const QImage& image, QPoint origin) {
     return box.translated(origin);
 }
 
+// How many pixels of column x of the picture are red.
+int redHeightAt(const QImage& image, int x) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += reddish(image.pixel(x, y));
+    return count;
+}
+
+// Red ink drawn left to right from x `from` to x `to` across the picture is an arrow: its head,
+// near the end, stands well taller than its shaft halfway; a pen line is about as tall all along.
+bool looksLikeArrow(const QImage& band, int from, int to, QString* why) {
+    const int shaft = redHeightAt(band, (from + to) / 2);
+    int head = 0;
+    for (int x = std::max(0, to - 40); x <= std::min(band.width() - 1, to); ++x)
+        head = std::max(head, redHeightAt(band, x));
+    *why = QStringLiteral("shaft %1 px, head %2 px").arg(shaft).arg(head);
+    return shaft > 0 && head >= 2 * shaft + 4;
+}
+
 // The movie's picture `seconds` in.
 QImage frameAt(const QString& movie, double seconds) {
     QProcess process;
@@ -343,6 +364,15 @@ class TestRecordingDesktop : public QObject {
         session->input().tap(XTestInput::returnKey);
         QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
                                   10000);
+    }
+
+    // The heads-up bar of the recording of `region`: a window 46 high under it (no compositing
+    // manager here, so no shadow round it).
+    std::optional<QRect> hudUnder(const QRect& region) const {
+        for (const QRect& rect : session->programOverrideRedirectWindows())
+            if (rect.height() == 46 && rect.top() > region.bottom())
+                return rect;
+        return std::nullopt;
     }
 
     // Stops with Super+Shift+2 and waits for one more delivered file, whose path it sets, and
@@ -815,6 +845,97 @@ private slots:
                 return false;
             }(),
             10000);
+    }
+
+    // The record button clicked, and clicked again where it was once the heads-up bar is up
+    // (a double click, a little slow): the second click lands on no button of the bar, so the
+    // recording goes on, and the recording key stops it with a movie.
+    void secondClickOnRecordKeepsTheRecording() {
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
+                           {QStringLiteral("recordingCaptureMic"), false}}));
+        const QRect region(400, 300, 320, 240);
+        recordingKey();
+        STEP(waitForOverlay());
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        const QRect below(region.left() - 200, region.bottom() + 1, region.width() + 400, 160);
+        QRect button;
+        QTRY_VERIFY_WITH_TIMEOUT((button = redBox(session->grabScreen(below), below.topLeft())).width() > 50,
+                                 10000);
+        const qsizetype before = delivered().size();
+        session->input().moveTo(button.center());
+        QTest::qWait(200);
+        session->input().click(button.center());
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hudUnder(region).has_value(), 10000);
+        QTest::qWait(300);
+        session->grabScreen().save(
+            QDir::temp().filePath(QStringLiteral("brenza-recording-second-click.png")));
+        session->input().click(button.center());
+        QTest::qWait(1500);
+        const QRegularExpression timed(QStringLiteral(R"(^Brenza \d+:\d\d$)"));
+        QVERIFY2(timed.match(trayToolTip()).hasMatch(),
+                 qPrintable(QStringLiteral("the recording ended: \"%1\"").arg(trayToolTip())));
+        QCOMPARE(delivered().size(), before);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+    }
+
+    // Drawing over a recording, one click on the drawing toolbar's arrow tool chooses it: the
+    // next drag draws an arrow into the recorded frames, not a pen line.
+    void drawingToolbarTakesItsFirstClick() {
+        STEP(startDesktop({{QStringLiteral("recordingCaptureSystemAudio"), false},
+                           {QStringLiteral("recordingCaptureMic"), false}}));
+        const QRect region(300, 200, 800, 500);
+        STEP(startRegionRecording(region));
+        XTestInput& input = session->input();
+        std::optional<QRect> hud;
+        QTRY_VERIFY_WITH_TIMEOUT((hud = hudUnder(region)).has_value(), 10000);
+        // The bar's buttons from its right end, 10 in and 10 apart: stop, cancel and pause of 34,
+        // the camera's split button of 55, effects of 34, then the draw button of 34.
+        const QPoint draw(hud->x() + hud->width() - 10 - 4 * 44 - 65 - 17, hud->center().y());
+        input.moveTo(draw);
+        QTest::qWait(300);
+        input.click(draw);
+        // The drawing toolbar next to the bar: a row 36 high whose tools, 8 in, 26 wide and 6
+        // apart, begin with the pen and the arrow.
+        std::optional<QRect> toolbar;
+        QTRY_VERIFY_WITH_TIMEOUT((toolbar = [&]() -> std::optional<QRect> {
+                                     for (const QRect& rect : session->programOverrideRedirectWindows())
+                                         if (rect.height() == 36)
+                                             return rect;
+                                     return std::nullopt;
+                                 }()),
+                                 5000);
+        const QPoint arrow(toolbar->x() + 8 + 32 + 13, toolbar->center().y());
+        input.moveTo(arrow);
+        QTest::qWait(300);
+        input.click(arrow);
+        input.sync();
+        QTest::qWait(300);
+        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-recording-arrow-tool.png")));
+        // Off the toolbar the overlay holds the pointer again once the program has heard the
+        // pointer leave it, as a person's move gives it time to.
+        input.moveTo(region.topLeft() + QPoint(100, 250));
+        QTest::qWait(300);
+        input.drag(region.topLeft() + QPoint(100, 250), region.topLeft() + QPoint(500, 250), 40);
+        input.sync();
+        QTest::qWait(1500);
+        session->grabScreen().save(QDir::temp().filePath(QStringLiteral("brenza-recording-arrow.png")));
+        // Escape ends drawing, which holds the keyboard, so that the recording key reaches the
+        // program again.
+        input.tap(XTestInput::escape);
+        QTest::qWait(500);
+        QString movie;
+        STEP(stopAndWaitForFile(movie));
+        const auto video = streamsOf(probe(movie), QStringLiteral("video"));
+        QCOMPARE(video.size(), 1);
+        const QImage frame = frameAt(movie, durationOf(video[0]) - 0.4).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(frame.size(), region.size());
+        frame.save(QDir::temp().filePath(QStringLiteral("brenza-recording-arrow-frame.png")));
+        const QRect band(90, 210, 420, 80);
+        QString why;
+        QVERIFY2(looksLikeArrow(frame.copy(band), 10, 410, &why), qPrintable(why));
     }
 
     // Quitting while a recording runs ends the program at once and cleanly; the movie
