@@ -1,5 +1,7 @@
 #include "app/delegate/FeatureControllers.h"
 #include "app/delegate/LaunchFeatures.h"
+#include "app/settings/BrenzaSettingsRoot.h"
+#include "app/settings/BrenzaSettingsWindowPresenter.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settingspages/CaptureSettingsSearchEntries.h"
 #include "app/settingspages/LiveSpotlightRadiusSlider.h"
@@ -12,13 +14,23 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/LocalizationManager.h"
 #include "shared/presentation/PresentationControlling.h"
+#include "shared/settings/SettingsStore.h"
+#include "shared/settingsui/SettingsDeepLinks.h"
+#include "shared/settingsui/SettingsNavigator.h"
 #include "shared/settingsui/SettingsPopUp.h"
+#include "shared/settingsui/SettingsWindow.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationSystem.h"
 #include "translationcard/SettingsTranslationSubPage.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+
+Q_DECLARE_METATYPE(AppLanguage)
+Q_DECLARE_METATYPE(SettingsSection)
 
 // What this product registers with its settings window: the feature entries, capture
 // first, and the presentation page over the application's own controller.
@@ -29,6 +41,8 @@ private slots:
     void presentationPageOverTheApplicationsController();
     void recordingRadiusReachesThePresentation();
     void translationPageOverTheTranslationServices();
+    void everyPageFitsItsWindowInEachLanguage_data();
+    void everyPageFitsItsWindowInEachLanguage();
 
 private:
     CaptureChromeRegistry chrome_;
@@ -145,6 +159,92 @@ void TestSettingsPages::translationPageOverTheTranslationServices() {
     QVERIFY(page->settingsSubPage());
     QCOMPARE(page->settingsSubPage()->model().providers().first(),
              TranslationProviderConfiguration::onDevice());
+}
+
+namespace {
+// What of a page's texts is cut: a label or button narrower than its text, or one that
+// reaches past the right edge of the area that shows the page. One line a fault.
+QStringList cutTexts(QWidget* page) {
+    QStringList faults;
+    QWidget* shown = page;
+    for (QWidget* up = page; up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            shown = scroll->viewport();
+            break;
+        }
+    const int right = shown->mapToGlobal(QPoint(shown->width(), 0)).x();
+    const auto check = [&](QWidget* widget, const QString& text, int needed, int has) {
+        if (!widget->isVisible() || text.isEmpty())
+            return;
+        if (needed > has)
+            faults << QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(has);
+        const int reaches = widget->mapToGlobal(QPoint(widget->width(), 0)).x();
+        if (reaches > right)
+            faults << QStringLiteral("\"%1\" reaches %2 px past the page").arg(text).arg(reaches - right);
+    };
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (label->wordWrap() || label->textFormat() == Qt::RichText || text.contains(QLatin1Char('<')))
+            check(label, text, 0, 0);
+        else
+            check(label, text, label->fontMetrics().horizontalAdvance(text), label->contentsRect().width());
+    }
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        check(button, button->text(), button->text().isEmpty() ? 0 : button->sizeHint().width(),
+              button->width());
+    return faults;
+}
+} // namespace
+
+// Each page of the settings window in German, French and Japanese: every label and button
+// shows its whole text inside the window, which keeps its size.
+void TestSettingsPages::everyPageFitsItsWindowInEachLanguage_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<SettingsSection>("section");
+    for (const auto& [name, language] : {std::pair{"de", AppLanguage::de}, std::pair{"fr", AppLanguage::fr},
+                                         std::pair{"ja", AppLanguage::ja}})
+        for (SettingsSection section : BrenzaSettingsRoot::sidebarSections())
+            QTest::addRow("%s %s", name, qPrintable(toRawValue(section))) << language << section;
+}
+
+void TestSettingsPages::everyPageFitsItsWindowInEachLanguage() {
+    QFETCH(AppLanguage, language);
+    QFETCH(SettingsSection, section);
+    FakePlatform fakes;
+    PlatformServices& services = fakes.install();
+    LocalizationManager::shared().apply(language);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    const auto presentation = FeatureControllers::standardPresentation(services, chrome_, notifications_);
+    TranslationSystem translation(
+        {services.preferencesStore(), services.systemLocale(), services.onDeviceTranslation(), notifications_,
+         services.dictionaryDatabases(),
+         [&services]() -> SpeechSynthesis& { return services.speechSynthesis(); },
+         services.translationPackInstaller(), LocalizationManager::shared(), services.screens()},
+        BuildTarget::current());
+    SettingsStore store(*fakes.preferences);
+    SettingsDeepLinks deepLinks(notifications_);
+    BrenzaSettingsWindowPresenter presenter(
+        [] {},
+        brenzaSettingsPages(*presentation, {},
+                            [&] {
+                                return TranslationSettingsServices::over(
+                                    translation, services.onDeviceTranslation(), notifications_);
+                            }),
+        &deepLinks);
+    SettingsRootContext context;
+    context.store = &store;
+    context.localization = &LocalizationManager::shared();
+    presenter.show(context);
+    BrenzaSettingsRoot* root = presenter.root();
+    root->navigator()->open({section, {}, {}, {}, {}});
+    QVERIFY(QTest::qWaitForWindowExposed(presenter.window()));
+    QTest::qWait(50);
+    QWidget* page = root->currentPage();
+    QVERIFY(page);
+    QCOMPARE(presenter.window()->size(), QSize(SettingsWindow::width, SettingsWindow::height));
+    const QStringList faults = cutTexts(page) + cutTexts(root->sidebarRow(section));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    presenter.hide();
 }
 
 QTEST_MAIN(TestSettingsPages)

@@ -78,6 +78,8 @@ SettingsPermissionBanner::SettingsPermissionBanner(TovraSystemPermission permiss
     QFont titleFont = SettingsStyle::body();
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
+    // "Permission “Screen Recording” is needed" runs longer than the page in some languages.
+    title->setWordWrap(true);
     auto* usage = new QLabel(usageDescription(permission), box);
     usage->setFont(SettingsStyle::caption());
     usage->setWordWrap(true);

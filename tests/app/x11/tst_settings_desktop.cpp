@@ -4,6 +4,7 @@
 // screen, also when chosen again after Escape; the keyboard in the window as it opens;
 // a first start shows onboarding, whose Return stores that it was completed and hides it.
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settingsui/SettingsNavigation.h"
 #include "support/AccessibilityProbe.h"
 #include "support/DesktopSession.h"
@@ -152,6 +153,63 @@ private slots:
         QVERIFY(session->shownWindow(title));
         QTRY_VERIFY_WITH_TIMEOUT(!probe.has(*field, AccessibilityProbe::focused), 5000);
         STEP(escapeCloses());
+    }
+
+    // The interface language stored before the start: the recording page, the widest, reads
+    // in that language, and no text or control of it reaches past the window's right edge.
+    void recordingPageInTheChosenLanguageFits_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << QStringLiteral("de");
+        QTest::newRow("Japanese") << QStringLiteral("ja");
+    }
+    void recordingPageInTheChosenLanguageFits() {
+        QFETCH(QString, language);
+        LocalizationManager table;
+        table.apply(fromRawValue<AppLanguage>(language).value());
+        DesktopSession::Options options;
+        options.serviceActivation = true;
+        options.programEnvironment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+                                          QStringLiteral("1"));
+        options.defaults.insert(QStringLiteral("appLanguage"), language);
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        AccessibilityProbe probe(session->busAddress());
+        QVERIFY2(probe.isConnected(), qPrintable(probe.error()));
+        std::optional<AccessibilityProbe::Node> application;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (application = probe.application(session->program().processId())).has_value(), 20000);
+        QString error;
+        QVERIFY2(session->clickTrayMenu(table.string(QStringLiteral("menu.settings")), &error),
+                 qPrintable(error));
+        std::optional<DesktopSession::ManagedWindow> window;
+        const QString title = table.string(QStringLiteral("settings.title"));
+        QVERIFY(title != L("settings.title"));
+        QTRY_VERIFY_WITH_TIMEOUT((window = session->shownWindow(title)).has_value(), 10000);
+        const QString label = QStringLiteral("label");
+        std::optional<AccessibilityProbe::Node> row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (row = probe.find(*application, label,
+                              table.string(SettingsSections::titleKey(SettingsSection::recording))))
+                .has_value(),
+            10000);
+        session->input().click(probe.extents(*row).center());
+        session->input().sync();
+        const QString effects = table.string(QStringLiteral("record.bar.effects"));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.find(*application, label, effects).has_value(), 5000);
+        QTest::qWait(300);
+        QStringList outside;
+        for (const QString& role : {label, QStringLiteral("push button"), QStringLiteral("check box")})
+            for (const AccessibilityProbe::Node& node : probe.findAll(*application, role)) {
+                const QRect area = probe.extents(node);
+                if (!area.isEmpty() && area.right() > window->client.right())
+                    outside << QStringLiteral("%1 \"%2\" ends at %3")
+                                   .arg(role, probe.name(node))
+                                   .arg(area.right());
+            }
+        QVERIFY2(outside.isEmpty(),
+                 qPrintable(QStringLiteral("window ends at %1: ").arg(window->client.right()) +
+                            outside.join(QStringLiteral("; "))));
     }
 
     void firstStartShowsOnboardingUntilReturn() {

@@ -4,6 +4,7 @@
 #include "annotation/render/DropShadowDecorator.h"
 #include "capture/screenshot/ScreenshotDropShadow.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "support/DesktopSession.h"
 #include "support/TestSteps.h"
 #include "support/XTestInput.h"
@@ -229,6 +230,42 @@ private slots:
         QCOMPARE(stickers.toggleState(), 0);
         QCOMPARE(item(L("menu.present")).toggleState(), 0);
         QVERIFY(item(L("menu.quit")).enabled());
+    }
+
+    // The interface language stored before the first start: every item of the menu reads as
+    // that language's table has it, none as English.
+    void menuInTheChosenLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << QStringLiteral("de");
+        QTest::newRow("Japanese") << QStringLiteral("ja");
+    }
+    void menuInTheChosenLanguage() {
+        QFETCH(QString, language);
+        STEP(startDesktop(DesktopSession::Tray::statusNotifierHost,
+                          {{QStringLiteral("appLanguage"), language}}));
+        STEP(startProgram());
+        LocalizationManager table;
+        table.apply(fromRawValue<AppLanguage>(language).value());
+        QVERIFY(table.tableSource().endsWith(language + QStringLiteral(".json")));
+        const QStringList keys{"menu.screenshot",    "menu.screenshotFull",
+                               "menu.scrollCapture", "menu.captureText",
+                               "menu.record",        "menu.recordFull",
+                               "menu.recordAudio",   "menu.present",
+                               "menu.pinClipboard",  "menu.hideStickers",
+                               "library.title",      "onboarding.menu",
+                               "menu.settings",      "menu.quit"};
+        QStringList expected;
+        for (const QString& key : keys) {
+            expected << table.string(key);
+            QVERIFY2(expected.last() != L(key), qPrintable(key));
+        }
+        expected.insert(2, table.string(QStringLiteral("menu.screenshotDelayed"), {qint64(5)}));
+        const QStringList shown = labels(readMenu().visibleChildren());
+        STEP(void());
+        QStringList items = shown;
+        items.removeAll(QStringLiteral("-"));
+        items.removeAll(table.string(QStringLiteral("menu.translateRegion")));
+        QCOMPARE(items, expected);
     }
 
     // Ctrl+Shift+2 held by another client before the program starts: the first item says
