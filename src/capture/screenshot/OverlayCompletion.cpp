@@ -27,6 +27,7 @@
 #include "screen/RegionSelectionChrome.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/InputHold.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -76,57 +77,6 @@ void flattenOnPool(std::function<QImage()> flatten, std::function<void(QImage)> 
                 Qt::QueuedConnection);
         });
 }
-
-// Swallows the user's input to one overlay window (keys, its shortcuts, the pointer, drops)
-// while it lives: what comes between a commit and its hand-off would commit twice, cancel
-// a capture already taken, or edit a picture no longer read.
-class InputHold final : public QObject {
-public:
-    explicit InputHold(QWidget& overlay) : overlay_(overlay) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!isInput(event->type()) || !inOverlay(watched))
-            return false;
-        // An accepted override keeps a key from the shortcuts; its press then ends here too.
-        event->accept();
-        return true;
-    }
-
-private:
-    static bool isInput(QEvent::Type type) {
-        switch (type) {
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-    // Anything in the overlay's window: the view, its canvas and toolbar, their shortcuts.
-    bool inOverlay(const QObject* watched) const {
-        const QWidget* top = overlay_.window();
-        for (const QObject* o = watched; o; o = o->parent())
-            if (o == top)
-                return true;
-        return false;
-    }
-
-    QWidget& overlay_;
-};
 
 } // namespace
 
@@ -382,7 +332,7 @@ void OverlayCompletion::finish(AnnotationAction action) {
     // either side changes them, and the overlay may be gone when the picture is made.
     const AnnotationDocument document = editor_->document();
     const double cornerRadius = selection().regionCornerRadius() * view_.scale();
-    inputHold_ = std::make_unique<InputHold>(view_);
+    inputHold_ = std::make_unique<InputHold>(QList<QWidget*>{&view_});
     QPointer<ScreenshotOverlayView> self(&view_);
     // Pixels only: the PNG is encoded once, off the main thread, where the result goes.
     flattenWorker_(

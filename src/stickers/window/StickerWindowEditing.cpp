@@ -18,6 +18,7 @@
 #include "recognition/ImageAnalysisOverlayView.h"
 #include "screen/RegionSelectionChrome.h"
 #include "shared/localization/Localization.h"
+#include "shared/ui/InputHold.h"
 #include "shared/ui/ScreenshotToast.h"
 #include "stickers/chrome/StickerChromeSurface.h"
 #include "stickers/chrome/StickerRevealController.h"
@@ -62,57 +63,6 @@ QImage flattened(const AnnotationDocument& document, double radius,
         return rendered;
     return AnnotationRenderer::rounded(rendered, radius);
 }
-
-// Swallows the user's input to the edit's windows while it lives: a mark made, or a second
-// finish asked, between the finish and its result would be lost or finish twice.
-class InputHold final : public QObject {
-public:
-    explicit InputHold(const QList<QWidget*>& windows) {
-        for (QWidget* window : windows)
-            windows_.append(window->window());
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!isInput(event->type()) || !inHeldWindow(watched))
-            return false;
-        // An accepted override keeps a key from the shortcuts; its press then ends here too.
-        event->accept();
-        return true;
-    }
-
-private:
-    static bool isInput(QEvent::Type type) {
-        switch (type) {
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-    bool inHeldWindow(const QObject* watched) const {
-        for (const QObject* o = watched; o; o = o->parent())
-            for (const QPointer<QWidget>& window : windows_)
-                if (o == window)
-                    return true;
-        return false;
-    }
-
-    QList<QPointer<QWidget>> windows_;
-};
 
 } // namespace
 
