@@ -5,7 +5,11 @@
 // too, the region away from the pointer's hole is darker than the window was. With the pointer
 // just outside the region halo and dimming go, and come back with it. No bubble comes, and
 // Escape leaves none of the program's windows on the screen.
+// After a first recording with the key display on, Ctrl+Shift+2 and Escape, then Super+Shift+2,
+// each with its modifiers let go before the 2, a second recording shows no typed letter, and
+// Tab alone: the modifiers let go under the hot keys' grab count as let go.
 #include "support/DesktopSession.h"
+#include "support/TestSteps.h"
 #include "support/XTestInput.h"
 
 #include <QCoreApplication>
@@ -28,6 +32,7 @@ const QPoint awayFromBoth(360, 600);
 // Inside the hole around `second`, beyond its halo.
 const QPoint inTheHole = second + QPoint(95, 0);
 const QColor grey(128, 128, 128);
+constexpr xcb_keysym_t superKey = 0xffeb;
 
 // How far a pixel is from grey: the effect colour's tint.
 int tint(QRgb pixel) {
@@ -93,8 +98,19 @@ class TestRecordingEffectsDesktop : public QObject {
     }
 
     void keep(const QImage& image, const QString& name) {
-        QVERIFY(image.save(folder.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') +
-                                           u'-' + name + QStringLiteral(".png"))));
+        const char* tag = QTest::currentDataTag();
+        QVERIFY(image.save(folder.filePath(
+            QString::fromLatin1(tag ? tag : QTest::currentTestFunction()).replace(u' ', u'-') + u'-' + name +
+            QStringLiteral(".png"))));
+    }
+
+    QStringList recordings() const {
+        QStringList found;
+        QDirIterator files(session->capturesFolder(), {QStringLiteral("Brenza Recording *.mp4")},
+                           QDir::Files);
+        while (files.hasNext())
+            found << files.next();
+        return found;
     }
 
     void stopDesktop() {
@@ -103,6 +119,37 @@ class TestRecordingEffectsDesktop : public QObject {
             compositor.kill();
             compositor.waitForFinished();
         }
+    }
+
+    // A hot key as a hand often lets go of it: the modifiers before the 2, while the hot key's
+    // grab holds the keyboard and no raw key event tells of them.
+    void hotKeyModifiersLetGoFirst(xcb_keysym_t first, xcb_keysym_t second) {
+        XTestInput& input = session->input();
+        input.key(first, true);
+        input.key(second, true);
+        input.key('2', true);
+        input.key(second, false);
+        input.key(first, false);
+        input.key('2', false);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 1,
+                                  10000);
+        QTest::qWait(300);
+    }
+
+    // Super+Shift+2, a drag over the region and Return: a recording starts.
+    void startRecording() {
+        STEP(hotKeyModifiersLetGoFirst(superKey, XTestInput::shift));
+        session->input().drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
+        QTest::qWait(300);
+        session->input().tap(XTestInput::returnKey);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+    }
+    // Super+Shift+2 again: it lands as one more movie.
+    void stopRecording() {
+        const qsizetype movies = recordings().size();
+        session->input().chord({superKey, XTestInput::shift}, '2');
+        QTRY_COMPARE_WITH_TIMEOUT(recordings().size(), movies + 1, 60000);
     }
 
 private slots:
@@ -273,6 +320,90 @@ private slots:
         QTest::qWait(300);
         QVERIFY(session->programOverrideRedirectWindows().isEmpty());
         keep(session->grabScreen(), QStringLiteral("after-escape"));
+    }
+
+    // A program that has recorded with the key display on goes on hearing the desktop's keys.
+    // Ctrl+Shift+2 and Escape, then Super+Shift+2 records again: the hot keys' modifiers were
+    // let go while the program held the keyboard, and typed letters must not show as
+    // combinations of them ("Ctrl+Shift+Super+S"). Without an accessibility bus nothing tells
+    // whether a password field has the focus, so the letters show not at all; Tab, a named
+    // key, does, and with no modifier beside it.
+    void typedLettersStayUnseenAfterAHotKey() {
+        DesktopSession::Options options;
+        options.defaults.insert({{QStringLiteral("recording.effects.keyDisplay"), true},
+                                 {QStringLiteral("recording.effects.spotlight"), false},
+                                 {QStringLiteral("recording.effects.ripple"), false},
+                                 {QStringLiteral("recording.effects.dimSpotlight"), false},
+                                 {QStringLiteral("recordingCameraEnabled"), false},
+                                 {QStringLiteral("recordingCountdown"), 0},
+                                 {QStringLiteral("recordingCaptureSystemAudio"), false},
+                                 {QStringLiteral("recordingCaptureMic"), false}});
+        session = std::make_unique<DesktopSession>(options);
+        QVERIFY2(session->isReady(), qPrintable(session->error()));
+        compositor.setProcessEnvironment(session->environment());
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY(compositor.waitForStarted());
+        QTest::qWait(500);
+        QVERIFY2(session->startProgram(BRENZA_EXECUTABLE), qPrintable(session->error()));
+        QImage backdrop(region.size() + QSize(200, 160), QImage::Format_RGB32);
+        backdrop.fill(grey);
+        QVERIFY(session->showImageWindow(backdrop, region.topLeft() - QPoint(100, 80)));
+        session->input().moveTo(QPoint(100, 760));
+        QTest::qWait(300);
+
+        STEP(startRecording());
+        QTest::qWait(1000);
+        STEP(stopRecording());
+        // The toast that says it was saved, over the region's foot, goes.
+        QTest::qWait(2500);
+
+        STEP(hotKeyModifiersLetGoFirst(XTestInput::control, XTestInput::shift));
+        session->input().tap(XTestInput::escape);
+        QTRY_COMPARE_WITH_TIMEOUT(session->programOverrideRedirectWindows().count(session->screenRect()), 0,
+                                  10000);
+        QTest::qWait(300);
+
+        STEP(startRecording());
+        QTest::qWait(1500);
+
+        // Whatever changes in the region while the letters are typed is a pill.
+        const QImage quiet = session->grabScreen(region);
+        int changed = 0;
+        QRect box;
+        session->input().type(QStringLiteral("secret"));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000 && !box.isValid()) {
+            box = changedBox(quiet, session->grabScreen(region), region.topLeft(), &changed);
+            QTest::qWait(20);
+        }
+        if (box.isValid())
+            keep(session->grabScreen(), QStringLiteral("letters"));
+        QVERIFY2(!box.isValid(), qPrintable(QStringLiteral("a pill of %1 pixels at %2,%3 %4x%5")
+                                                .arg(changed)
+                                                .arg(box.x())
+                                                .arg(box.y())
+                                                .arg(box.width())
+                                                .arg(box.height())));
+        // The display is on all the same: Tab shows.
+        session->input().tap(XTestInput::tab);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = changedBox(quiet, session->grabScreen(region), region.topLeft(), &changed)).isValid(),
+            3000);
+        QTest::qWait(200);
+        box = changedBox(quiet, session->grabScreen(region), region.topLeft(), &changed);
+        keep(session->grabScreen(), QStringLiteral("tab"));
+        // One small pill in the region, where the letters would have shown: "Tab" alone, too
+        // narrow for a modifier's name beside it.
+        QVERIFY2(changed > 200 && box.width() < 110 && box.height() < 60,
+                 qPrintable(QStringLiteral("%1 pixels at %2,%3 %4x%5")
+                                .arg(changed)
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
+
+        STEP(stopRecording());
     }
 };
 
