@@ -209,7 +209,8 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     camera->setAlignment(Qt::AlignCenter);
     emptyGlyph_ = camera;
     emptyLayout->addWidget(camera);
-    auto* emptyText = new QLabel(L(QStringLiteral("library.empty")), empty);
+    auto* emptyText = new QLabel(empty);
+    keep([emptyText] { emptyText->setText(L(QStringLiteral("library.empty"))); });
     emptyText->setAlignment(Qt::AlignCenter);
     emptyText->setObjectName(QStringLiteral("secondary"));
     emptyLayout->addWidget(emptyText);
@@ -223,10 +224,12 @@ CaptureLibraryView::CaptureLibraryView(Services services, std::function<void(con
     auto* noMatchesLayout = new QVBoxLayout(noMatches);
     noMatchesLayout->setSpacing(8);
     noMatchesLayout->addStretch();
-    auto* noMatchesText = new QLabel(L(QStringLiteral("library.noMatches")), noMatches);
+    auto* noMatchesText = new QLabel(noMatches);
+    keep([noMatchesText] { noMatchesText->setText(L(QStringLiteral("library.noMatches"))); });
     noMatchesText->setAlignment(Qt::AlignCenter);
     noMatchesLayout->addWidget(noMatchesText);
-    auto* clearFilters = linkButton(L(QStringLiteral("library.clearFilters")), noMatches);
+    auto* clearFilters = linkButton(QString(), noMatches);
+    keep([clearFilters] { clearFilters->setText(L(QStringLiteral("library.clearFilters"))); });
     connect(clearFilters, &QPushButton::clicked, this, [this] {
         state_.setQuery(QString());
         state_.setFilter(CaptureLibraryFilter::all);
@@ -275,7 +278,7 @@ QWidget* CaptureLibraryView::makeToolRow() {
 
     search_ = new QLineEdit(row);
     search_->setFixedWidth(200);
-    search_->setPlaceholderText(L(QStringLiteral("library.search")));
+    keep([this] { search_->setPlaceholderText(L(QStringLiteral("library.search"))); });
     search_->setClearButtonEnabled(true);
     search_->setFont(UiStyle::systemFont(12));
     searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
@@ -293,7 +296,7 @@ QWidget* CaptureLibraryView::makeToolRow() {
     filters->setExclusive(true);
     for (CaptureLibraryFilter filter : allCases<CaptureLibraryFilter>()) {
         auto* button = new QToolButton(row);
-        button->setText(L(CaptureLibraryChoices::titleKey(filter)));
+        keep([button, filter] { button->setText(L(CaptureLibraryChoices::titleKey(filter))); });
         button->setCheckable(true);
         button->setAutoRaise(true);
         filters->addButton(button);
@@ -302,12 +305,14 @@ QWidget* CaptureLibraryView::makeToolRow() {
         layout->addWidget(button);
     }
 
-    sortButton_ = symbolButton(QStringLiteral("arrow.up.arrow.down"), L(QStringLiteral("library.sort")), row);
+    sortButton_ = symbolButton(QStringLiteral("arrow.up.arrow.down"), QString(), row);
+    keep([this] { sortButton_->setToolTip(L(QStringLiteral("library.sort"))); });
     sortButton_->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(sortButton_);
     auto* sortGroup = new QActionGroup(sortMenu);
     for (CaptureLibrarySort sort : allCases<CaptureLibrarySort>()) {
-        QAction* action = sortMenu->addAction(L(CaptureLibraryChoices::titleKey(sort)));
+        QAction* action = sortMenu->addAction(QString());
+        keep([action, sort] { action->setText(L(CaptureLibraryChoices::titleKey(sort))); });
         action->setCheckable(true);
         action->setData(toRawValue(sort));
         sortGroup->addAction(action);
@@ -318,13 +323,14 @@ QWidget* CaptureLibraryView::makeToolRow() {
 
     zoomButton_ = new QToolButton(row);
     zoomButton_->setAutoRaise(true);
-    zoomButton_->setToolTip(L(QStringLiteral("library.zoom")));
+    keep([this] { zoomButton_->setToolTip(L(QStringLiteral("library.zoom"))); });
     zoomButton_->setCursor(Qt::PointingHandCursor);
     zoomButton_->setPopupMode(QToolButton::InstantPopup);
     auto* zoomMenu = new QMenu(zoomButton_);
     auto* zoomGroup = new QActionGroup(zoomMenu);
     for (CaptureLibraryZoom zoom : allCases<CaptureLibraryZoom>()) {
-        QAction* action = zoomMenu->addAction(L(CaptureLibraryChoices::titleKey(zoom)));
+        QAction* action = zoomMenu->addAction(QString());
+        keep([action, zoom] { action->setText(L(CaptureLibraryChoices::titleKey(zoom))); });
         action->setCheckable(true);
         action->setData(toRawValue(zoom));
         zoomGroup->addAction(action);
@@ -333,7 +339,8 @@ QWidget* CaptureLibraryView::makeToolRow() {
     zoomButton_->setMenu(zoomMenu);
     layout->addWidget(zoomButton_);
 
-    auto* folder = symbolButton(QStringLiteral("folder"), L(QStringLiteral("library.openFolder")), row);
+    auto* folder = symbolButton(QStringLiteral("folder"), QString(), row);
+    keep([folder] { folder->setToolTip(L(QStringLiteral("library.openFolder"))); });
     connect(folder, &QToolButton::clicked, this, [this] { actions_->openCapturesFolder(); });
     layout->addWidget(folder);
     return row;
@@ -348,7 +355,8 @@ QWidget* CaptureLibraryView::makeStatusRow() {
     status_->setFont(UiStyle::systemFont(11));
     layout->addWidget(status_);
     layout->addStretch(1);
-    clearSelection_ = linkButton(L(QStringLiteral("library.clearSelection")), row);
+    clearSelection_ = linkButton(QString(), row);
+    keep([this] { clearSelection_->setText(L(QStringLiteral("library.clearSelection"))); });
     connect(clearSelection_, &QPushButton::clicked, this, [this] { actions_->clearSelection(); });
     layout->addWidget(clearSelection_);
     deleteButton_ = new QPushButton(row);
@@ -514,6 +522,18 @@ void CaptureLibraryView::refreshStatus() {
     deleteButton_->setText(title);
     deleteButton_->setToolTip(title);
     deleteButton_->setEnabled(!services_.recents.entries().isEmpty());
+}
+
+void CaptureLibraryView::keep(std::function<void()> setText) {
+    setText();
+    texts_.push_back(std::move(setText));
+}
+
+void CaptureLibraryView::retranslate() {
+    for (const std::function<void()>& setText : texts_)
+        setText();
+    // The status row, the tiles and a hovered tile's buttons read the table as they are made.
+    refresh();
 }
 
 void CaptureLibraryView::reload() {

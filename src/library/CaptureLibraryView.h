@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CaptureGlyphButton;
 class CaptureFileDragCoordinator;
@@ -51,6 +53,8 @@ public:
     QString statusText() const;
     // Rescans and forgets selected files that are gone.
     void reload();
+    // Every text again from the string table; the view's state stays.
+    void retranslate();
     // Escape: empties the search when it holds text, else closes the window.
     void escape();
     // How many columns, and how wide, the grid has for a viewport width at a zoom.
@@ -70,6 +74,8 @@ private:
     class GridModel;
     class TileDelegate;
 
+    // Sets a text now, and again from retranslate().
+    void keep(std::function<void()> setText);
     QWidget* makeToolRow();
     QWidget* makeStatusRow();
     void refresh();
@@ -108,6 +114,8 @@ private:
     QLabel* status_ = nullptr;
     QLabel* emptyGlyph_ = nullptr;
     QAction* searchIcon_ = nullptr;
+    // Each sets one text of the view from the string table.
+    std::vector<std::function<void()>> texts_;
     QPushButton* clearSelection_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
 

@@ -5,6 +5,7 @@
 #include "preview/FilePreviewController.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/TableFollower.h"
 #include "shared/settingsui/WindowFrameAutosave.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/UiStyle.h"
@@ -149,9 +150,7 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
                                   std::function<void(const QUrl&)> onPin) {
     window_ = std::make_unique<LibraryWindow>(services_.screens);
     window_->setObjectName(QStringLiteral("captureLibraryWindow"));
-    const QString title = L(QStringLiteral("library.windowTitle"), BuildTarget::current().displayName());
-    window_->setWindowTitle(title);
-    installTitleAccessory(window_.get(), title);
+    retranslate();
     window_->setWindowIcon(QApplication::windowIcon());
     window_->setMinimumSize(int(minimumWidth), int(minimumHeight));
     window_->setAutoFillBackground(true);
@@ -166,7 +165,17 @@ void CaptureLibraryWindow::create(std::function<void(const QUrl&)> onAnnotate,
         std::move(onAnnotate), std::move(onPin), window_.get());
     layout->addWidget(view_);
     window_->onEscape = [view = view_] { view->escape(); };
+    TableFollower::follow(services_.localization, window_.get(), [this] {
+        retranslate();
+        view_->retranslate();
+    });
     window_->place();
     // The window takes the keyboard, not the search field.
     window_->setFocus(Qt::OtherFocusReason);
+}
+
+void CaptureLibraryWindow::retranslate() {
+    const QString title = L(QStringLiteral("library.windowTitle"), BuildTarget::current().displayName());
+    window_->setWindowTitle(title);
+    installTitleAccessory(window_.get(), title);
 }

@@ -11,6 +11,7 @@
 class AnnotationTooltip;
 class FilePreviewController;
 class FilePreviewPanelHolder;
+class LocalizationManager;
 class Screens;
 
 // It owns the preview panel while the library shows files in it.
@@ -36,6 +37,8 @@ public:
         std::function<AppearanceMode()> appearance;
         // The help text of the cards' buttons; none shows nothing.
         AnnotationTooltip* tooltip = nullptr;
+        // The window follows its language while it lives; none: it keeps its first texts.
+        LocalizationManager* localization = nullptr;
     };
 
     explicit CaptureLibraryWindow(Services services);
@@ -59,6 +62,7 @@ public:
 private:
     class LibraryWindow;
     void create(std::function<void(const QUrl&)> onAnnotate, std::function<void(const QUrl&)> onPin);
+    void retranslate();
 
     Services services_;
     std::unique_ptr<FilePreviewController> quickLook_;

@@ -4,12 +4,15 @@
 #include "diagnostics/TovraSystemPermission.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/settings/SettingsStore.h"
 #include "support/FakePlatform.h"
+#include "support/StaleTexts.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestOnboarding : public QObject {
@@ -25,6 +28,8 @@ private slots:
     void grantWithoutASettingsPageSaysWhatToDo();
     void unsetShortcutSaysSo();
     void followsTheAppearance();
+    void followsTheLanguageWhileOpen_data();
+    void followsTheLanguageWhileOpen();
 };
 
 void TestOnboarding::returnCompletesAndCloseDoesNot() {
@@ -165,6 +170,54 @@ void TestOnboarding::followsTheAppearance() {
     QVERIFY(window->palette().color(QPalette::Window).lightness() > 200);
     onboarding.applyAppearance(AppearanceMode::dark);
     QVERIFY(dark());
+}
+
+void TestOnboarding::followsTheLanguageWhileOpen_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "de";
+    QTest::newRow("Japanese") << "ja";
+}
+
+// The guide is made once and kept: a language chosen while it exists shows in it at once,
+// in the same window at the same place, and again when it is shown next.
+void TestOnboarding::followsTheLanguageWhileOpen() {
+    QFETCH(QString, language);
+    FakePlatform fakes;
+    fakes.install();
+    LocalizationManager& localization = LocalizationManager::shared();
+    localization.apply(AppLanguage::en);
+    const auto restore = qScopeGuard([&] { localization.apply(AppLanguage::en); });
+    AppSettings unset = SettingsStore(*fakes.preferences).load();
+    unset.audioRecordingHotkey.reset();
+    SettingsStore(*fakes.preferences).save(unset);
+    BrenzaOnboarding onboarding(*fakes.preferences, *fakes.screens, {}, {}, &localization);
+    onboarding.show({});
+    BrenzaOnboardingWindow* window = onboarding.window();
+    window->move(40, 50);
+    QCOMPARE(window->doneButton()->text(), QStringLiteral("Done"));
+
+    localization.apply(*fromRawValue<AppLanguage>(language));
+    QCOMPARE(onboarding.window(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), QPoint(40, 50));
+    const QHash<QString, QString> table = shippedTable(language);
+    QCOMPARE(window->doneButton()->text(), table.value("onboarding.done"));
+    QCOMPARE(window->openShortcutsButton()->text(), table.value("onboarding.openShortcuts"));
+    QCOMPARE(window->windowTitle(), L("onboarding.title", QStringLiteral("Brenza")));
+    QCOMPARE(window->shortcutTexts().at(2), table.value("onboarding.noShortcut"));
+    QVERIFY(window->permissionRow(QStringLiteral("accessibility"))
+                ->findChild<QPushButton*>()
+                ->text()
+                .startsWith(table.value("permission.grant")));
+    const QStringList left = englishTextsLeft(*window, language);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(" | ")));
+
+    window->close();
+    localization.apply(AppLanguage::en);
+    onboarding.show({});
+    QCOMPARE(onboarding.window(), window);
+    QCOMPARE(window->doneButton()->text(), QStringLiteral("Done"));
+    QVERIFY2(englishTextsLeft(*window, language).size() > 5, "the English window's texts are seen");
 }
 
 QTEST_MAIN(TestOnboarding)

@@ -8,10 +8,12 @@
 #include "preview/FilePreviewController.h"
 #include "preview/FilePreviewPanel.h"
 #include "shared/build/BuildTarget.h"
+#include "shared/localization/Localization.h"
 #include "shared/ui/AnnotationTooltip.h"
 #include "shared/ui/CaptureFileDrag.h"
 #include "shared/ui/CaptureGlyphButton.h"
 #include "support/FakePlatform.h"
+#include "support/StaleTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +25,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -59,6 +63,8 @@ private slots:
     void scrollBarOnlyWhenTilesRunPastTheBottom();
     void gridSettlesInOneLayout_data();
     void gridSettlesInOneLayout();
+    void followsTheLanguageWhileOpen_data();
+    void followsTheLanguageWhileOpen();
     void gallery();
 
 private:
@@ -84,10 +90,10 @@ void TestLibraryWindow::init() {
     QDir().mkpath(captures);
     recents = std::make_unique<RecentCaptures>(*platform->preferences);
     previewPanels = std::make_unique<FilePreviewPanelHolder>(*platform->screens);
-    library = std::make_unique<CaptureLibraryWindow>(
-        CaptureLibraryWindow::Services{*recents, *platform->preferences, *platform->modalAlert,
-                                       *platform->clipboard, *platform->mediaDecoders, audioPreview,
-                                       *previewPanels, *platform->screens, [this] { return appearance; }});
+    library = std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
+        *recents, *platform->preferences, *platform->modalAlert, *platform->clipboard,
+        *platform->mediaDecoders, audioPreview, *previewPanels, *platform->screens,
+        [this] { return appearance; }, nullptr, &LocalizationManager::shared()});
 }
 
 void TestLibraryWindow::cleanup() {
@@ -376,6 +382,53 @@ void TestLibraryWindow::gridSettlesInOneLayout() {
     QCOMPARE(bar->isVisible(), lowest >= viewHeight);
     if (bar->isVisible())
         QVERIFY(lowest < viewHeight + bar->maximum());
+}
+
+void TestLibraryWindow::followsTheLanguageWhileOpen_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << "de";
+    QTest::newRow("Japanese") << "ja";
+}
+
+// The library is made once and kept: a language chosen while it is open shows in it at
+// once, with its query, filter and selection kept, in every state's texts.
+void TestLibraryWindow::followsTheLanguageWhileOpen() {
+    QFETCH(QString, language);
+    LocalizationManager& localization = LocalizationManager::shared();
+    localization.apply(AppLanguage::en);
+    const auto restore = qScopeGuard([&] { localization.apply(AppLanguage::en); });
+    makeCaptures(3);
+    CaptureLibraryView& view = open();
+    QWidget* window = library->window();
+    view.state().setFilter(CaptureLibraryFilter::images);
+    view.actions().selectAll();
+    QVERIFY(view.statusText().startsWith(QStringLiteral("3 selected")));
+    QCOMPARE(view.searchField()->placeholderText(), QStringLiteral("Search"));
+
+    localization.apply(*fromRawValue<AppLanguage>(language));
+    const QHash<QString, QString> table = shippedTable(language);
+    QCOMPARE(library->window(), window);
+    QCOMPARE(window->windowTitle(), L(QStringLiteral("library.windowTitle"), QStringLiteral("Brenza")));
+    QVERIFY(window->windowTitle() != QStringLiteral("Brenza Capture Library"));
+    QCOMPARE(view.searchField()->placeholderText(), table.value("library.search"));
+    QCOMPARE(view.state().filter(), CaptureLibraryFilter::images);
+    QVERIFY(!view.statusText().startsWith(QStringLiteral("3 selected")));
+    QStringList shown;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        shown << label->text();
+    QVERIFY2(shown.contains(view.statusText()), qPrintable(shown.join(" | ")));
+    QVERIFY(shown.contains(table.value("library.empty")));
+    QVERIFY(shown.contains(table.value("library.noMatches")));
+    QStringList filters;
+    for (const QToolButton* button : window->findChildren<QToolButton*>())
+        filters << button->text();
+    QVERIFY(filters.contains(table.value("library.filter.images")));
+    const QStringList left = englishTextsLeft(*window, language);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(" | ")));
+
+    localization.apply(AppLanguage::en);
+    QCOMPARE(view.searchField()->placeholderText(), QStringLiteral("Search"));
+    QVERIFY2(englishTextsLeft(*window, language).size() > 5, "the English window's texts are seen");
 }
 
 void TestLibraryWindow::gallery() {

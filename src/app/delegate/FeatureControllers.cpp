@@ -365,8 +365,10 @@ LaunchFeatures FeatureControllers::launchFeatures() {
     };
     features.makeOnboarding = [&services, this] {
         LiveAppSettings* live = &liveSettings();
-        return std::make_unique<BrenzaOnboarding>(services.preferencesStore(), services.screens(),
-                                                  [live] { return live->settings().appearanceMode; });
+        return std::make_unique<BrenzaOnboarding>(
+            services.preferencesStore(), services.screens(),
+            [live] { return live->settings().appearanceMode; }, BrenzaOnboarding::PickerFactory(),
+            &localization());
     };
     features.makeLibrary = [&services, this, recents]() -> std::unique_ptr<CaptureLibraryPresenting> {
         Q_ASSERT(*recents);
@@ -374,7 +376,7 @@ LaunchFeatures FeatureControllers::launchFeatures() {
         return std::make_unique<CaptureLibraryWindow>(CaptureLibraryWindow::Services{
             **recents, services.preferencesStore(), services.modalAlert(), services.generalClipboard(),
             services.mediaDecoders(), *audioPreview_, *previewPanels_, services.screens(),
-            [live] { return live->settings().appearanceMode; }, &tooltip()});
+            [live] { return live->settings().appearanceMode; }, &tooltip(), &localization()});
     };
     features.makeSettingsWindow = [&services, this](std::function<void()> onUserClose,
                                                     PresentationControlling& presentation) {

@@ -6,6 +6,7 @@
 #include "shared/build/BuildTarget.h"
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/TableFollower.h"
 #include "shared/services/CaptureSaveFolder.h"
 #include "shared/settings/SettingsStore.h"
 #include "shared/settingsui/KeyCapsule.h"
@@ -36,7 +37,7 @@ SettingsLabel* text(const QString& content, const QFont& font, SettingsLabel::In
     return label;
 }
 
-QWidget* sectionHeading(const QString& title, QWidget* parent) {
+SettingsLabel* sectionHeading(const QString& title, QWidget* parent) {
     return text(title.toUpper(), SettingsStyle::system(11, QFont::DemiBold), SettingsLabel::Ink::secondary,
                 parent);
 }
@@ -74,9 +75,10 @@ private:
 
 BrenzaOnboarding::BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
                                    std::function<AppearanceMode()> appearance,
-                                   PickerFactory makeSaveFolderPicker)
+                                   PickerFactory makeSaveFolderPicker, LocalizationManager* localization)
     : defaults_(defaults), screens_(screens), appearance_(std::move(appearance)),
-      makePicker_(std::move(makeSaveFolderPicker)), alive_(std::make_shared<bool>(true)) {}
+      makePicker_(std::move(makeSaveFolderPicker)), localization_(localization),
+      alive_(std::make_shared<bool>(true)) {}
 
 BrenzaOnboarding::~BrenzaOnboarding() {
     *alive_ = false;
@@ -102,6 +104,7 @@ void BrenzaOnboarding::show(std::function<void()> onOpenSettings) {
                     onOpenSettings();
             },
             [complete] { complete(); }, makePicker_);
+        TableFollower::follow(localization_, window_, [window = window_.data()] { window->retranslate(); });
         applyAppearance(appearance_ ? appearance_() : AppearanceMode::system);
         WindowPlacement::centre(*window_, QSizeF(windowWidth, windowHeight), screens_);
     }
@@ -123,7 +126,12 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
     : QWidget(nullptr, Qt::Window), onDone_(std::move(onDone)) {
     setObjectName(QStringLiteral("brenzaOnboarding"));
     const QString appName = BuildTarget::current().displayName();
-    setWindowTitle(L("onboarding.title", appName));
+    // Sets a text now, and again from retranslate().
+    const auto keep = [this](std::function<void()> setText) {
+        setText();
+        texts_.push_back(std::move(setText));
+    };
+    keep([this, appName] { setWindowTitle(L("onboarding.title", appName)); });
     // No taller than its design, lower on a short display: the sections scroll.
     setFixedWidth(windowWidth);
     setMaximumHeight(windowHeight);
@@ -142,12 +150,13 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
         icon->setAlignment(Qt::AlignHCenter);
         headerColumn->addWidget(icon);
     }
-    auto* title = text(L("onboarding.title", appName), SettingsStyle::system(17, QFont::DemiBold),
-                       SettingsLabel::Ink::primary, header);
+    auto* title =
+        text(QString(), SettingsStyle::system(17, QFont::DemiBold), SettingsLabel::Ink::primary, header);
+    keep([title, appName] { title->setText(L("onboarding.title", appName)); });
     title->setAlignment(Qt::AlignHCenter);
     headerColumn->addWidget(title);
-    auto* subtitle =
-        text(L("onboarding.subtitle"), SettingsStyle::system(12), SettingsLabel::Ink::secondary, header);
+    auto* subtitle = text(QString(), SettingsStyle::system(12), SettingsLabel::Ink::secondary, header);
+    keep([subtitle] { subtitle->setText(L("onboarding.subtitle")); });
     subtitle->setAlignment(Qt::AlignHCenter);
     subtitle->setWordWrap(true);
     headerColumn->addWidget(subtitle);
@@ -172,30 +181,40 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
 
     auto* shortcuts = new QVBoxLayout;
     shortcuts->setSpacing(8);
-    shortcuts->addWidget(sectionHeading(L("onboarding.shortcuts"), body));
+    auto* shortcutsHeading = sectionHeading(QString(), body);
+    keep([shortcutsHeading] { shortcutsHeading->setText(L("onboarding.shortcuts").toUpper()); });
+    shortcuts->addWidget(shortcutsHeading);
     const AppSettings settings = SettingsStore(defaults).load();
     const std::pair<QString, std::optional<GlobalHotkeyBinding>> rows[] = {
-        {L("menu.screenshot"), settings.screenshotHotkey},
-        {L("menu.record"), settings.recordingHotkey},
-        {L("menu.recordAudio"), settings.audioRecordingHotkey},
-        {L("menu.screenshotDelayed.plain"), settings.delayedScreenshotHotkey},
+        {QStringLiteral("menu.screenshot"), settings.screenshotHotkey},
+        {QStringLiteral("menu.record"), settings.recordingHotkey},
+        {QStringLiteral("menu.recordAudio"), settings.audioRecordingHotkey},
+        {QStringLiteral("menu.screenshotDelayed.plain"), settings.delayedScreenshotHotkey},
     };
-    for (const auto& [name, binding] : rows) {
+    for (const auto& [nameKey, binding] : rows) {
         auto* line = new QHBoxLayout;
-        line->addWidget(text(name, SettingsStyle::system(12), SettingsLabel::Ink::primary, body));
+        auto* name = text(QString(), SettingsStyle::system(12), SettingsLabel::Ink::primary, body);
+        keep([name, key = nameKey] { name->setText(L(key)); });
+        line->addWidget(name);
         line->addStretch(1);
         if (binding) {
             const QString keys = GlobalHotKey::displayName(binding->keyCode, binding->modifierMask);
             line->addWidget(new KeyCapsule(keys, body));
             shortcutTexts_.append(keys);
         } else {
-            line->addWidget(text(L("onboarding.noShortcut"), SettingsStyle::caption(),
-                                 SettingsLabel::Ink::secondary, body));
-            shortcutTexts_.append(L("onboarding.noShortcut"));
+            auto* unset = text(QString(), SettingsStyle::caption(), SettingsLabel::Ink::secondary, body);
+            line->addWidget(unset);
+            const qsizetype index = shortcutTexts_.size();
+            shortcutTexts_.append(QString());
+            keep([this, unset, index] {
+                unset->setText(L("onboarding.noShortcut"));
+                shortcutTexts_[index] = unset->text();
+            });
         }
         shortcuts->addLayout(line);
     }
-    openShortcuts_ = new QPushButton(L("onboarding.openShortcuts"), body);
+    openShortcuts_ = new QPushButton(body);
+    keep([this] { openShortcuts_->setText(L("onboarding.openShortcuts")); });
     openShortcuts_->setFlat(true);
     openShortcuts_->setAutoDefault(false);
     openShortcuts_->setCursor(Qt::PointingHandCursor);
@@ -205,10 +224,13 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
 
     auto* files = new QVBoxLayout;
     files->setSpacing(8);
-    files->addWidget(sectionHeading(L("onboarding.files"), body));
+    auto* filesHeading = sectionHeading(QString(), body);
+    keep([filesHeading] { filesHeading->setText(L("onboarding.files").toUpper()); });
+    files->addWidget(filesHeading);
     auto* folderLine = new QHBoxLayout;
-    folderLine->addWidget(
-        text(L("capture.saveFolder"), SettingsStyle::system(12), SettingsLabel::Ink::primary, body));
+    auto* folderName = text(QString(), SettingsStyle::system(12), SettingsLabel::Ink::primary, body);
+    keep([folderName] { folderName->setText(L("capture.saveFolder")); });
+    folderLine->addWidget(folderName);
     folderLine->addStretch(1);
     if (makePicker) {
         folderLine->addWidget(makePicker(body));
@@ -220,8 +242,8 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
         folderLine->addWidget(path);
     }
     files->addLayout(folderLine);
-    auto* filesNote =
-        text(L("onboarding.files.desc"), SettingsStyle::caption(), SettingsLabel::Ink::secondary, body);
+    auto* filesNote = text(QString(), SettingsStyle::caption(), SettingsLabel::Ink::secondary, body);
+    keep([filesNote] { filesNote->setText(L("onboarding.files.desc")); });
     filesNote->setWordWrap(true);
     files->addWidget(filesNote);
     sections->addLayout(files);
@@ -233,7 +255,8 @@ BrenzaOnboardingWindow::BrenzaOnboardingWindow(PreferencesStore& defaults,
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addStretch(1);
-    done_ = new QPushButton(L("onboarding.done"), this);
+    done_ = new QPushButton(this);
+    keep([this] { done_->setText(L("onboarding.done")); });
     done_->setDefault(true);
     connect(done_, &QPushButton::clicked, this, [this] { onDone_(); });
     footer->addWidget(done_);
@@ -318,6 +341,12 @@ void BrenzaOnboardingWindow::refreshPermissions() {
         relaunchNote_ = note;
         permissions_->addWidget(note);
     }
+}
+
+void BrenzaOnboardingWindow::retranslate() {
+    for (const std::function<void()>& setText : texts_)
+        setText();
+    refreshPermissions();
 }
 
 void BrenzaOnboardingWindow::keyPressEvent(QKeyEvent* event) {

@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class QVBoxLayout;
 
 class BrenzaOnboardingWindow;
+class LocalizationManager;
 class PreferencesStore;
 class Screens;
 
@@ -25,10 +27,11 @@ public:
 
     // Reads and marks completion in `defaults`, which must outlive the onboarding, as must
     // the displays it opens centred on. `appearance` gives the settings' appearance when
-    // the window is made (none: the system's).
+    // the window is made (none: the system's). A window made follows `localization`'s
+    // language while it lives.
     BrenzaOnboarding(PreferencesStore& defaults, const Screens& screens,
-                     std::function<AppearanceMode()> appearance = {},
-                     PickerFactory makeSaveFolderPicker = {});
+                     std::function<AppearanceMode()> appearance = {}, PickerFactory makeSaveFolderPicker = {},
+                     LocalizationManager* localization = nullptr);
     ~BrenzaOnboarding() override;
 
     void show(std::function<void()> onOpenSettings) override;
@@ -40,6 +43,7 @@ private:
     const Screens& screens_;
     std::function<AppearanceMode()> appearance_;
     PickerFactory makePicker_;
+    LocalizationManager* localization_;
     QPointer<BrenzaOnboardingWindow> window_;
     std::shared_ptr<bool> alive_;
 };
@@ -58,6 +62,9 @@ public:
     QStringList shortcutTexts() const { return shortcutTexts_; }
     // A new permission snapshot (done when the application becomes active again).
     void refreshPermissions();
+    // Every text again from the string table, in place: the window, its place and its
+    // rows stay.
+    void retranslate();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,6 +79,8 @@ private:
     QPushButton* done_;
     QPushButton* openShortcuts_;
     QStringList shortcutTexts_;
+    // Each sets one text of the window from the string table.
+    std::vector<std::function<void()>> texts_;
     // Permissions whose Grant button found no settings page to open, by raw value.
     QStringList panesMissing_;
 };
