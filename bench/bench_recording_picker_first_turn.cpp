@@ -1,9 +1,9 @@
 // From the record hot key to the recording picker, on a private 1920x1080 Xvfb: the GUI
 // thread's first turn (the session's toggle, wall and processor time), then the longest
 // turn until the picker's overlay is up; as the program wires it (the armed bar and its
-// previews included). Then the parts of that first turn one by one: the display under the
-// pointer, the settings load, and the readying of the screen stream, frame copies and
-// encoder that a recording will use.
+// previews included). Then the parts of that first turn one by one: the check that the
+// screen can be read, the display under the pointer, the settings load, and the readying
+// of the screen stream and encoder that a recording will use.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "GuiStallWatch.h"
@@ -13,6 +13,7 @@
 #include "platform/MovieFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
+#include "platform/PrivacyAccess.h"
 #include "platform/ScreenStream.h"
 #include "platform/loader/PlatformLoader.h"
 #include "recording/engine/CaptureEngine.h"
@@ -60,7 +61,8 @@ double median(std::vector<double> values) {
 }
 
 void printPart(const char* name, const std::vector<double>& wall, const std::vector<double>& cpu) {
-    std::printf("bench recording-picker-part-%s: %.2f ms (cpu %.2f ms)\n", name, median(wall), median(cpu));
+    std::printf("bench recording-picker-part-%s-wall: %.2f ms\n", name, median(wall));
+    std::printf("bench recording-picker-part-%s-cpu: %.2f ms\n", name, median(cpu));
 }
 
 } // namespace
@@ -112,19 +114,28 @@ int main(int argc, char** argv) {
         longest.push_back(watch.longest());
         busiest.push_back(watch.busiest());
     }
-    std::printf("bench recording-picker-first-turn: median %.1f ms (cpu %.1f ms), worst %.1f ms%s\n",
-                median(firstWall), median(firstCpu), *std::max_element(firstWall.begin(), firstWall.end()),
-                *std::max_element(firstWall.begin(), firstWall.end()) > GuiStallWatch::frameMs ? " OVER 16 ms"
-                                                                                               : "");
+    // Wall time counts what the GUI thread waited for (the X server, the early freeze, other
+    // programs holding the processor); processor time is our own work alone.
+    const double worst = *std::max_element(firstWall.begin(), firstWall.end());
+    std::printf("bench recording-picker-first-turn-wall: %.1f ms\n", median(firstWall));
+    std::printf("bench recording-picker-first-turn-cpu: %.1f ms\n", median(firstCpu));
+    std::printf("bench recording-picker-first-turn-worst-wall: %.1f ms%s\n", worst,
+                worst > GuiStallWatch::frameMs ? " OVER 16 ms" : "");
     printGuiStall("recording-picker", longest, busiest);
 
     // The parts, each on its own.
     CaptureDisplays& displays = services.captureDisplays();
-    std::vector<double> underWall, underCpu, loadWall, loadCpu, streamWall, streamCpu, encoderWall,
-        encoderCpu;
+    std::vector<double> readableWall, readableCpu, underWall, underCpu, loadWall, loadCpu, streamWall,
+        streamCpu, encoderWall, encoderCpu;
     for (int round = 0; round < rounds; ++round) {
+        bool readable = false;
+        Timing t = timed([&] { readable = services.privacyAccess().canReadScreen(); });
+        readableWall.push_back(t.wall);
+        readableCpu.push_back(t.cpu);
+        if (!readable)
+            break;
         std::optional<RecordingTarget> target;
-        Timing t = timed([&] { target = RecordingTarget::displayUnderCursor(displays); });
+        t = timed([&] { target = RecordingTarget::displayUnderCursor(displays); });
         underWall.push_back(t.wall);
         underCpu.push_back(t.cpu);
         if (!target)
@@ -142,6 +153,7 @@ int main(int argc, char** argv) {
         encoderCpu.push_back(t.cpu);
         runFor(100);
     }
+    printPart("screen-readable-check", readableWall, readableCpu);
     printPart("display-under-pointer", underWall, underCpu);
     printPart("settings-load", loadWall, loadCpu);
     printPart("screen-stream-prepare", streamWall, streamCpu);

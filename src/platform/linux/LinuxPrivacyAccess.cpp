@@ -9,6 +9,7 @@
 #include <QtDBus/QDBusVariant>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <xcb/xcb.h>
 
 namespace {
@@ -22,7 +23,36 @@ struct FreeReply {
 
 } // namespace
 
-LinuxPrivacyAccess::LinuxPrivacyAccess(QString deviceFolder) : deviceFolder_(std::move(deviceFolder)) {}
+struct LinuxPrivacyAccess::ScreenProbe {
+    std::mutex mutex;
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection;
+    xcb_window_t root = XCB_WINDOW_NONE;
+
+    // The server's root window on a connection that still works, made afresh when the last
+    // one broke (the server went, or was never there).
+    bool connect() {
+        if (connection && !xcb_connection_has_error(connection.get()))
+            return true;
+        connection.reset();
+        int screenNumber = 0;
+        std::unique_ptr<xcb_connection_t, XcbDisconnect> made(xcb_connect(nullptr, &screenNumber));
+        if (xcb_connection_has_error(made.get()))
+            return false;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(made.get()));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem == 0)
+            return false;
+        root = screens.data->root;
+        connection = std::move(made);
+        return true;
+    }
+};
+
+LinuxPrivacyAccess::LinuxPrivacyAccess(QString deviceFolder)
+    : deviceFolder_(std::move(deviceFolder)), screenProbe_(std::make_unique<ScreenProbe>()) {}
+
+LinuxPrivacyAccess::~LinuxPrivacyAccess() = default;
 
 bool LinuxPrivacyAccess::isAccessibilityEnabled() const {
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -43,20 +73,14 @@ bool LinuxPrivacyAccess::isAccessibilityEnabled() const {
 }
 
 bool LinuxPrivacyAccess::canReadScreen() const {
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection(xcb_connect(nullptr, &screenNumber));
-    if (xcb_connection_has_error(connection.get()))
+    std::lock_guard lock(screenProbe_->mutex);
+    if (!screenProbe_->connect())
         return false;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem == 0)
-        return false;
+    xcb_connection_t* connection = screenProbe_->connection.get();
     const xcb_get_image_cookie_t cookie =
-        xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screens.data->root, 0, 0, 1, 1, ~0u);
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screenProbe_->root, 0, 0, 1, 1, ~0u);
     xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_get_image_reply_t, FreeReply> reply(
-        xcb_get_image_reply(connection.get(), cookie, &error));
+    std::unique_ptr<xcb_get_image_reply_t, FreeReply> reply(xcb_get_image_reply(connection, cookie, &error));
     std::unique_ptr<xcb_generic_error_t, FreeReply> ownedError(error);
     return reply != nullptr && error == nullptr;
 }

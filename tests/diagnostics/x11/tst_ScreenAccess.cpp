@@ -8,6 +8,7 @@ class TestScreenAccess : public QObject {
 private slots:
     void rootWindowIsReadable();
     void noServerMeansNoScreen();
+    void laterChecksFollowTheServer();
 };
 
 void TestScreenAccess::rootWindowIsReadable() {
@@ -22,6 +23,21 @@ void TestScreenAccess::noServerMeansNoScreen() {
     const bool readable = LinuxPrivacyAccess().canReadScreen();
     qputenv("DISPLAY", saved);
     QVERIFY(!readable);
+}
+
+// The check keeps its connection between calls: it still answers each time, and one that
+// found no server connects once there is one.
+void TestScreenAccess::laterChecksFollowTheServer() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X server");
+    const QByteArray saved = qgetenv("DISPLAY");
+    LinuxPrivacyAccess access;
+    qputenv("DISPLAY", ":4999");
+    const bool withoutServer = access.canReadScreen();
+    qputenv("DISPLAY", saved);
+    QVERIFY(!withoutServer);
+    QVERIFY(access.canReadScreen());
+    QVERIFY(access.canReadScreen());
 }
 
 QTEST_GUILESS_MAIN(TestScreenAccess)
