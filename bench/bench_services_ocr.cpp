@@ -1,6 +1,10 @@
 // Text recognition of a 1920x1080 screenshot of rendered text with a warm engine,
 // against the tesseract command on the same image (which starts its engine each run).
+// Then a tall scrolling capture's page at growing heights, read in bands: the time of each
+// height, per thousand rows (which should stay about level as the height grows), and the
+// processor time over the wall time (the cores the bands kept busy).
 #include "BenchSmoke.h"
+#include "ScrollingPageImage.h"
 #include "platform/linux/TesseractTextRecognitionEngine.h"
 
 #include <QElapsedTimer>
@@ -13,6 +17,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,48 @@ void recognizeScreenshot(benchmark::State& state) {
 
 BENCHMARK(recognizeScreenshot)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+struct TallFigures {
+    int height = 0;
+    double ms = 0;
+    double cpuMs = 0;
+    int lines = 0;
+    int bands = 0;
+};
+std::vector<TallFigures> tallFigures;
+
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void recognizeTallPage(benchmark::State& state) {
+    TesseractTextRecognitionEngine engine;
+    const QStringList languages{QStringLiteral("en-US")};
+    // Every worker's engine started once, as the app keeps them after its first tall read.
+    engine.recognize(scrollingCapture(QSize(674, benchSize(21465, 3600))), languages, true);
+    const std::vector<int> heights =
+        benchSmoke() ? std::vector<int>{3600} : std::vector<int>{5000, 10000, 21465};
+    for (auto _ : state) {
+        for (const int height : heights) {
+            const QImage page = scrollingCapture(QSize(674, height));
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu = processMs();
+            const auto lines = engine.recognize(page, languages, true);
+            TallFigures figures;
+            figures.height = height;
+            figures.ms = timer.nsecsElapsed() / 1e6;
+            figures.cpuMs = processMs() - cpu;
+            figures.lines = lines ? static_cast<int>(lines->size()) : -1;
+            figures.bands = engine.partsOfLatestCall();
+            tallFigures.push_back(figures);
+        }
+    }
+}
+
+BENCHMARK(recognizeTallPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +157,10 @@ int main(int argc, char** argv) {
         std::printf("bench ocr-1920x1080: %.0f ms\n", figures.oursMs);
     std::printf("bench ocr-1920x1080-lines: %d lines in %d parts, text %s one engine's\n", figures.lines,
                 figures.parts, figures.sameText ? "equals" : "DIFFERS from");
+    for (const TallFigures& tall : tallFigures)
+        std::printf("bench ocr-scrolling-674x%d: %.0f ms (%.0f ms per 1000 rows), %d lines in %d bands, "
+                    "%.1f cores busy\n",
+                    tall.height, tall.ms, tall.ms * 1000 / tall.height, tall.lines, tall.bands,
+                    tall.cpuMs / tall.ms);
     return 0;
 }

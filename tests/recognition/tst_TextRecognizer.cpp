@@ -387,10 +387,14 @@ void TestServicesRecognition::largeImagesReadInPartsAsOneEngineReadsThem() {
 void TestServicesRecognition::bandCutsPreferBackgroundRows_data() {
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("ruled");
+    QTest::addColumn<int>("multiple");
     QTest::addColumn<int>("cuts");
-    QTest::newRow("short enough to read whole") << 450 << false << 0;
-    QTest::newRow("plain paper") << 1500 << false << 6;
-    QTest::newRow("ruled margins: no row is plain") << 1500 << true << 6;
+    QTest::newRow("short enough to read whole") << 450 << false << 1 << 0;
+    QTest::newRow("plain paper") << 1500 << false << 1 << 6;
+    QTest::newRow("ruled margins: no row is plain") << 1500 << true << 1 << 6;
+    // Seven bands fill no round of four workers: eight do.
+    QTest::newRow("bands for full rounds of workers") << 1500 << false << 4 << 7;
+    QTest::newRow("no bands shorter than a quarter") << 500 << false << 8 << 2;
 }
 
 // Cuts keep every band within its bound and fall between the lines, on plain background
@@ -398,11 +402,12 @@ void TestServicesRecognition::bandCutsPreferBackgroundRows_data() {
 void TestServicesRecognition::bandCutsPreferBackgroundRows() {
     QFETCH(int, height);
     QFETCH(bool, ruled);
+    QFETCH(int, multiple);
     QFETCH(int, cuts);
     constexpr int bandRows = 300;
     QList<QRect> drawn;
     const QImage page = tallPage(height, ruled, &drawn);
-    const QList<int> found = TesseractTextRecognitionEngine::bandCuts(page, bandRows);
+    const QList<int> found = TesseractTextRecognitionEngine::bandCuts(page, bandRows, multiple);
     QCOMPARE(found.size(), qsizetype(cuts));
     int previous = 0;
     for (const int cut : found) {
@@ -435,7 +440,8 @@ void TestServicesRecognition::tallImagesReadInBands() {
     TesseractTextRecognitionEngine banded(std::nullopt, 3, 300);
     const auto lines = banded.recognize(page, {"en-US"}, true);
     QVERIFY(lines);
-    QCOMPARE(banded.partsOfLatestCall(), int(TesseractTextRecognitionEngine::bandCuts(page, 300).size()) + 1);
+    QCOMPARE(banded.partsOfLatestCall(),
+             int(TesseractTextRecognitionEngine::bandCuts(page, 300, 3).size()) + 1);
     QVERIFY(banded.partsOfLatestCall() >= 4);
     QCOMPARE(lineTexts(*lines), lineTexts(*expected));
     QCOMPARE(lines->size(), drawn.size());

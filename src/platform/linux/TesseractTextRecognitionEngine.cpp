@@ -33,6 +33,12 @@ constexpr int partOverlap = 6;
 // one band or the other: more than the tallest line a screen shows. A line belongs to the
 // band holding its middle.
 constexpr int bandOverlap = 96;
+// A cut in a run of plain rows at least this far either way cuts no line: the bands there
+// reach only gapOverlap rows past it, for the faint edges of glyphs. Every line a band's
+// overlap holds beyond its own rows is read again by its neighbour and dropped, so a wide
+// overlap over text costs a tenth of a tall page's reading.
+constexpr int gapClearance = 2;
+constexpr int gapOverlap = 16;
 // Two neighbouring channels differing by more than this in sum are ink; finer steps are
 // gradients and noise of the background.
 constexpr int inkStep = 48;
@@ -363,7 +369,7 @@ TesseractTextRecognitionEngine::recognize(const QImage& image, const QStringList
         return std::nullopt;
     keepParallelRegionsOnThisThread();
     const QImage paper = paperImage(image);
-    const QList<int> cuts = bandCuts(paper, bandRows_);
+    const QList<int> cuts = bandCuts(paper, bandRows_, workers_.maxThreadCount());
     std::optional<QList<TextObservation>> lines =
         cuts.isEmpty() ? recognizeWhole(paper, call) : recognizeBands(paper, cuts, call);
     // A cancelled call gives none, whatever was read before the cancel.
@@ -399,15 +405,20 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognizeW
     return lines;
 }
 
-QList<int> TesseractTextRecognitionEngine::bandCuts(const QImage& image, int bandRows) {
+QList<int> TesseractTextRecognitionEngine::bandCuts(const QImage& image, int bandRows, int bandMultiple) {
     const int height = image.height();
     if (bandRows < 8 || image.width() < 1 || height <= bandRows + bandRows / 2)
         return {};
     const QImage rgb = image.format() == QImage::Format_RGB888 ? image : paperImage(image);
     // A cut moves by at most reach either way; the even shares leave room for that.
-    const int reach = bandRows / 8;
-    const int share = bandRows - 2 * reach;
-    const int bands = (height + share - 1) / share;
+    const int longestShare = bandRows - 2 * (bandRows / 8);
+    int bands = (height + longestShare - 1) / longestShare;
+    // As many bands as the workers take in full rounds, unless that makes them short.
+    const int multiple = std::max(1, bandMultiple);
+    const int rounded = (bands + multiple - 1) / multiple * multiple;
+    if (height / rounded >= bandRows / 4)
+        bands = rounded;
+    const int reach = std::min(bandRows / 8, height / bands / 4);
     QList<int> cuts;
     for (int band = 1; band < bands; ++band) {
         const int nominal = static_cast<int>(static_cast<qint64>(height) * band / bands);
@@ -460,6 +471,15 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognizeB
     const int bands = static_cast<int>(edges.size()) - 1;
     partsOfLatestCall_ = bands;
     const int overlap = std::min(bandOverlap, bandRows_ / 4);
+    // How far the bands on either side of each edge reach past it.
+    std::vector<int> reach(edges.size(), 0);
+    for (int edge = 1; edge < bands; ++edge) {
+        const int cut = edges[edge];
+        bool plain = cut - gapClearance >= 0 && cut + gapClearance < paper.height();
+        for (int y = cut - gapClearance; plain && y <= cut + gapClearance; ++y)
+            plain = inkOfRow(paper, y) == 0;
+        reach[static_cast<std::size_t>(edge)] = plain ? std::min(gapOverlap, overlap) : overlap;
+    }
     std::vector<std::optional<QList<TextObservation>>> results(static_cast<std::size_t>(bands));
     std::latch done(bands);
     // Top to bottom: on a pool smaller than the bands, the text comes in reading order.
@@ -467,8 +487,9 @@ std::optional<QList<TextObservation>> TesseractTextRecognitionEngine::recognizeB
         workers_.start([&, index] {
             const int first = edges[index];
             const int end = edges[index + 1];
-            const int top = std::max(0, first - overlap);
-            const QRect area(0, top, paper.width(), std::min(paper.height(), end + overlap) - top);
+            const int top = std::max(0, first - reach[static_cast<std::size_t>(index)]);
+            const int bottom = std::min(paper.height(), end + reach[static_cast<std::size_t>(index) + 1]);
+            const QRect area(0, top, paper.width(), bottom - top);
             std::unique_ptr<Engine> engine;
             if (!call.cancelled())
                 engine = acquire(call.key, call.languages, call.usesLanguageCorrection);

@@ -48,8 +48,10 @@ public:
     // The rows where an image of the given height is cut into bands of at most bandRows:
     // each near an even share of the height, moved within a short reach to the middle of
     // the nearest run of rows without ink (else to the row with the least); none when the
-    // image is read whole.
-    static QList<int> bandCuts(const QImage& image, int bandRows);
+    // image is read whole. The number of bands is rounded up to a multiple of bandMultiple
+    // (the workers reading them, so that none idles in the last round) while a band keeps at
+    // least a quarter of bandRows.
+    static QList<int> bandCuts(const QImage& image, int bandRows, int bandMultiple = 1);
 
 private:
     struct Engine;
