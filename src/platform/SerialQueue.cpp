@@ -3,9 +3,9 @@
 #include <QtGlobal>
 #include <pthread.h>
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {
-    worker_ = std::thread([this] { run(); });
-}
+// The thread starts with the first task: a queue that is never used costs no thread, and a
+// process that forks before using it forks no thread of its own.
+SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {}
 
 SerialQueue::~SerialQueue() {
     {
@@ -13,13 +13,18 @@ SerialQueue::~SerialQueue() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void SerialQueue::async(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        if (!worker_.joinable()) {
+            worker_ = std::thread([this] { run(); });
+            workerId_ = worker_.get_id();
+        }
     }
     wake_.notify_one();
 }

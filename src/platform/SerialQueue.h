@@ -1,6 +1,7 @@
 #pragma once
 // A serial dispatch queue: one worker thread that runs its tasks in order.
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,7 +22,7 @@ public:
     // would wait forever: that is a programming error (asserted in debug builds; run
     // in place otherwise).
     void sync(const std::function<void()>& task);
-    bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+    bool isCurrent() const { return std::this_thread::get_id() == workerId_.load(); }
 
 private:
     void run();
@@ -32,4 +33,6 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     std::thread worker_;
+    // Set once the thread starts, read from any thread.
+    std::atomic<std::thread::id> workerId_{};
 };
