@@ -321,6 +321,14 @@ void ScrollCaptureController::installKeyMonitors() {
         }
         return false;
     };
+    // Held keys reach only us: the captured window never sees the key that ends the capture.
+    if (s.keyHold)
+        if (auto token = s.keyHold([take](quint32 keyCode) {
+                KeyboardEvent event;
+                event.keyCode = keyCode;
+                take(event);
+            }))
+            s.keyMonitors.push_back(std::move(token));
     // Keys typed into other programs are only observed there.
     if (auto token = GlobalKeyboardMonitor::install(s.services.keyboard, KeyboardEventMask::keyDown,
                                                     [take](const KeyboardEvent& event) { take(event); }))
@@ -332,6 +340,11 @@ void ScrollCaptureController::installKeyMonitors() {
                 return event;
             }))
         s.keyMonitors.push_back(std::move(token));
+}
+
+void ScrollCaptureController::setKeyHold(KeyHold hold) {
+    if (state_)
+        state_->keyHold = std::move(hold);
 }
 
 void ScrollCaptureController::removeKeyMonitors() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class KeyboardMonitorToken;
+
 class AccessibilityTree;
 class AnnotationTooltip;
 class CaptureChromeRegistry;
@@ -74,6 +76,12 @@ public:
     static constexpr const char* autoScrollKey = "scrollCaptureAutoScroll";
     static constexpr const char* forcePointerWarpKey = "scrollCaptureForcePointerWarp";
 
+    // Takes the keys that end a session (Return, keypad Enter, Escape) system-wide for as long
+    // as the token lives, so they reach only us; `onPress` gets the pressed key's code. None
+    // where they cannot be taken.
+    using KeyHold =
+        std::function<std::unique_ptr<KeyboardMonitorToken>(std::function<void(quint32 keyCode)> onPress)>;
+
     explicit ScrollCaptureController(Services services);
     virtual ~ScrollCaptureController();
     ScrollCaptureController(const ScrollCaptureController&) = delete;
@@ -88,6 +96,8 @@ public:
     // Scrolling by hand, or by synthetic wheel events, in the running session.
     void switchToManual();
     void switchToAuto();
+    // How later sessions take their keys (none: only observed in other programs).
+    void setKeyHold(KeyHold hold);
 
     bool isActive() const;
     ScrollCaptureBarModel& barModel();

@@ -76,6 +76,7 @@ struct ScrollCaptureController::State {
     std::unique_ptr<ScrollBorderWindow> border;
     std::unique_ptr<ScrollCaptureBarPanel> hud;
     std::vector<std::unique_ptr<KeyboardMonitorToken>> keyMonitors;
+    ScrollCaptureController::KeyHold keyHold;
     std::unique_ptr<ScrollCapturePreviewPanel> previewPanel;
     ScrollCaptureBarModel barModel;
     ResultHandler onResult;

@@ -8,6 +8,7 @@
 #include "diagnostics/LaunchDiagnostics.h"
 #include "library/RecentCapturesStore.h"
 #include "platform/ClipboardTypes.h"
+#include "platform/KeyboardMonitorToken.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -405,6 +406,37 @@ private slots:
         registrar->inner.press(20, 0x300);
         registrar->inner.press(35, 0x1000);
         QCOMPARE(calls, (QStringList{"captureRegion 0", "captureRegionAfterDelay", "presentation.start"}));
+    }
+
+    // What the scrolling capture is handed: Return, keypad Enter and Escape with every
+    // modifier, taken system-wide while the token lives, and let go with it.
+    void captureKeysAreHeldWithEveryModifierWhileTheTokenLives() {
+        LaunchFeatures features = fakeFeatures();
+        LaunchFeatures::CaptureKeyHold hold;
+        features.attachCaptureKeys = [&hold](LaunchFeatures::CaptureKeyHold given) {
+            hold = std::move(given);
+        };
+        auto delegate = std::make_unique<BrenzaAppDelegate>(Platform::services(), std::move(features));
+        delegate->finishLaunching();
+        QVERIFY(hold);
+        const qsizetype hotKeys = registrar->inner.registrations().size();
+        QList<quint32> pressed;
+        auto token = hold([&pressed](quint32 keyCode) { pressed << keyCode; });
+        QVERIFY(token);
+        QCOMPARE(registrar->inner.registrations().size(), hotKeys + 3 * 16);
+        QVERIFY(registrar->inner.press(36, 0));
+        QVERIFY(registrar->inner.press(76, 0x200));
+        QVERIFY(registrar->inner.press(53, 0x100 | 0x200 | 0x800 | 0x1000));
+        QCOMPARE(pressed, (QList<quint32>{36, 76, 53}));
+        token.reset();
+        QCOMPARE(registrar->inner.registrations().size(), hotKeys);
+        QVERIFY(!registrar->inner.press(36, 0));
+        // A token that outlives the delegate lets nothing go twice.
+        token = hold([](quint32) {});
+        QVERIFY(token);
+        delegate.reset();
+        QVERIFY(!hold);
+        token.reset();
     }
 
     void storeBuildsHaveNoDrawModifier() {

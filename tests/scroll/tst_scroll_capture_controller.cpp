@@ -2,6 +2,7 @@
 // the stitcher, the keys and buttons that end a session, what each ending delivers, and the
 // states the heads-up model shows.
 #include "ScrollSynthetic.h"
+#include "platform/KeyboardMonitorToken.h"
 #include "platform/fake/FakeAccessibilityTree.h"
 #include "platform/fake/FakeCaptureDisplays.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
@@ -180,6 +181,53 @@ private slots:
         rig.controller->finish(true);
         rig.keyboard.send(keyDown(36));
         QCOMPARE(rig.results.size(), 1);
+    }
+
+    // The keys that end a session are taken system-wide from its start until it ends, however it
+    // ends, so the captured window never receives them.
+    void endingKeysAreHeldOnlyWhileTheSessionRuns_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("canceled");
+        QTest::newRow("Return finishes") << 36 << false;
+        QTest::newRow("keypad Enter finishes") << 76 << false;
+        QTest::newRow("Escape cancels") << 53 << true;
+        QTest::newRow("the bar's finish button") << 0 << false;
+    }
+    void endingKeysAreHeldOnlyWhileTheSessionRuns() {
+        QFETCH(int, key);
+        QFETCH(bool, canceled);
+        Rig rig;
+        int holds = 0;
+        bool held = false;
+        std::function<void(quint32)> press;
+        rig.controller->setKeyHold([&](std::function<void(quint32)> onPress) {
+            ++holds;
+            held = true;
+            press = std::move(onPress);
+            return std::make_unique<KeyboardMonitorToken>([&held] { held = false; });
+        });
+        QVERIFY(!held);
+        rig.start();
+        QCOMPARE(holds, 1);
+        QVERIFY(held);
+        rig.show(scene().frameAt(0, 0));
+        if (key)
+            press(quint32(key));
+        else
+            rig.controller->finish(true);
+        // The keys go at once; a delivered image lands later.
+        QVERIFY(!rig.controller->isActive());
+        QVERIFY(!held);
+        QTRY_COMPARE(rig.results.size(), 1);
+        QCOMPARE(rig.results[0].canceled, canceled);
+        // A stale press after the end does nothing; the next session holds them again.
+        press(36);
+        QCOMPARE(rig.results.size(), 1);
+        rig.start();
+        QCOMPARE(holds, 2);
+        QVERIFY(held);
+        rig.controller->finish(false);
+        QVERIFY(!held);
     }
 
     // The frames leave out the session's own frame, bar and preview, and our other chrome

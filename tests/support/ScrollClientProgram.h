@@ -5,9 +5,11 @@
 // scrolls sideways: the tall one turned on its side). It writes its document to <png>,
 // shows it in a Qt scroll area (accessible like any Qt program) and prints "ready x y w h"
 // (the viewport in root coordinates), then "value <v> <max> <ms>" at every scroll, <ms>
-// being the wall clock in milliseconds since the epoch.
+// being the wall clock in milliseconds since the epoch, and "key <Qt key>" at every key
+// press it receives.
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,6 +80,18 @@ inline int runScrollClient(int argc, char** argv) {
         std::printf("value %d %d %lld\n", value, bar->maximum(), QDateTime::currentMSecsSinceEpoch());
         std::fflush(stdout);
     });
+    // Every key press that reaches the window, as a focused window's keys reach it.
+    class KeyReport final : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+                std::printf("key %d\n", static_cast<QKeyEvent*>(event)->key());
+                std::fflush(stdout);
+            }
+            return false;
+        }
+    } keyReport;
+    app.installEventFilter(&keyReport);
     area.show();
     QTimer::singleShot(800, &area, [&area] {
         QWidget* viewport = area.viewport();

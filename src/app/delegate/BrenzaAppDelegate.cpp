@@ -9,6 +9,7 @@
 #include "diagnostics/SiblingApp.h"
 #include "diagnostics/UpdaterController.h"
 #include "platform/DesktopFiles.h"
+#include "platform/KeyboardMonitorToken.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/RunningApplications.h"
@@ -43,6 +44,21 @@ BrenzaAppDelegate::BrenzaAppDelegate(PlatformServices& services, LaunchFeatures 
         qFatal("BrenzaAppDelegate: the launch features carry no live settings");
     if (features_.attachPresentation)
         features_.attachPresentation(presentation_.get());
+    if (features_.attachCaptureKeys)
+        features_.attachCaptureKeys(
+            [this, life = std::weak_ptr<bool>(captureKeysLife_)](
+                std::function<void(quint32)> onPress) -> std::unique_ptr<KeyboardMonitorToken> {
+                if (life.expired())
+                    return nullptr;
+                // Keys the system refuses stay only observed; the others are still held.
+                hotkeys_.holdCaptureKeys(std::move(onPress));
+                if (!hotkeys_.holdsCaptureKeys())
+                    return nullptr;
+                return std::make_unique<KeyboardMonitorToken>([this, life] {
+                    if (!life.expired())
+                        hotkeys_.holdCaptureKeys({});
+                });
+            });
 }
 
 // The features outlive the delegate: they forget its presentation before it ends.
@@ -53,6 +69,8 @@ BrenzaAppDelegate::~BrenzaAppDelegate() {
         coordinator_->onStickersChanged = nullptr;
     if (features_.attachPresentation)
         features_.attachPresentation(nullptr);
+    if (features_.attachCaptureKeys)
+        features_.attachCaptureKeys({});
 }
 
 CaptureLibraryPresenting& BrenzaAppDelegate::library() {

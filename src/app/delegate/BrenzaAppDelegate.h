@@ -94,6 +94,8 @@ private:
     std::unique_ptr<PresentationControlling> presentation_;
     std::unique_ptr<QuitKeyFilter> quitKey_;
     HotkeyRegistration hotkeys_;
+    // Ends before the hot keys: a held capture key's token outliving the delegate does nothing.
+    std::shared_ptr<bool> captureKeysLife_ = std::make_shared<bool>(true);
     bool siblingIsRunning_ = false;
     bool statusMenuRebuildPending_ = false;
     bool launched_ = false;

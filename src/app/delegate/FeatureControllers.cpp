@@ -405,6 +405,9 @@ LaunchFeatures FeatureControllers::launchFeatures() {
         attachPresentation(presentation);
     };
     features.presentationDidChange = [this] { presentationDidChange(); };
+    features.attachCaptureKeys = [this](LaunchFeatures::CaptureKeyHold hold) {
+        scrollCapture().setKeyHold(std::move(hold));
+    };
     features.startCaptureWarmer = [warmer = &captureWarmer(), regions = &regionScreenshots()] {
         warmer->start();
         OverlayWarmUp::start();

@@ -1,6 +1,8 @@
 #include "app/delegate/HotkeyRegistration.h"
 
 #include "diagnostics/LaunchDiagnostics.h"
+#include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/presentation/PresentationControlling.h"
 #include "shared/settings/AppSettings.h"
@@ -43,6 +45,38 @@ bool HotkeyRegistration::holdStickerToggle(std::function<void()> onPress) {
                                    GlobalHotKey::displayName(stickerToggleKeyCode, stickerToggleModifiers) +
                                    QStringLiteral("); it works while a sticker has the keyboard"));
     return stickerToggle_ != nullptr;
+}
+
+bool HotkeyRegistration::holdCaptureKeys(std::function<void(quint32 keyCode)> onPress) {
+    if (!onPress) {
+        captureKeys_.clear();
+        return true;
+    }
+    if (!captureKeys_.empty())
+        return true;
+    // Past the sticker toggle's id.
+    quint32 id = 0x200;
+    bool allHeld = true;
+    for (quint32 keyCode : {VirtualKeys::returnKey, VirtualKeys::keypadEnterKey, VirtualKeys::escapeKey}) {
+        // A grab names its modifiers exactly: every combination of the four is held.
+        for (quint32 combination = 0; combination < 16; ++combination) {
+            quint32 modifiers = 0;
+            if (combination & 1)
+                modifiers |= KeyTable::commandMask;
+            if (combination & 2)
+                modifiers |= KeyTable::shiftMask;
+            if (combination & 4)
+                modifiers |= KeyTable::optionMask;
+            if (combination & 8)
+                modifiers |= KeyTable::controlMask;
+            if (auto hotKey =
+                    table_.create(keyCode, modifiers, id++, [onPress, keyCode] { onPress(keyCode); }))
+                captureKeys_.push_back(std::move(hotKey));
+            else
+                allHeld = false;
+        }
+    }
+    return allHeld;
 }
 
 void HotkeyRegistration::registerHotKeys(const AppSettings& settings) {

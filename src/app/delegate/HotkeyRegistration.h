@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 struct AppSettings;
 class PresentationControlling;
@@ -31,6 +32,13 @@ public:
     bool holdStickerToggle(std::function<void()> onPress);
     bool holdsStickerToggle() const { return stickerToggle_ != nullptr; }
 
+    // Return, keypad Enter and Escape with every combination of modifiers: held system-wide
+    // while a scrolling capture runs, so the keys that end it never reach the captured window.
+    // The handler gets the pressed key's code; an empty handler lets them go. False when the
+    // system refused some of them.
+    bool holdCaptureKeys(std::function<void(quint32 keyCode)> onPress);
+    bool holdsCaptureKeys() const { return !captureKeys_.empty(); }
+
     const QSet<HotkeyAction>& conflicts() const { return conflicts_; }
     const GlobalHotKey* hotKey(HotkeyAction action) const;
     static const QList<HotkeyAction>& registrationOrder();
@@ -43,6 +51,7 @@ private:
     std::map<HotkeyAction, std::unique_ptr<GlobalHotKey>> hotKeys_;
     QSet<HotkeyAction> conflicts_;
     std::unique_ptr<GlobalHotKey> stickerToggle_;
+    std::vector<std::unique_ptr<GlobalHotKey>> captureKeys_;
     // Whether a refusal was logged already: stickers come and go, the log says it once.
     bool stickerToggleRefusalLogged_ = false;
 };

@@ -21,6 +21,7 @@ class StatusMenuHost;
 struct AppSettings;
 struct BuildTarget;
 class CaptureRecents;
+class KeyboardMonitorToken;
 class LiveAppSettings;
 class LocalizationManager;
 class PlatformServices;
@@ -55,6 +56,11 @@ struct LaunchFeatures {
     // and tells them when it starts or stops.
     std::function<void(PresentationControlling*)> attachPresentation;
     std::function<void()> presentationDidChange;
+    // The delegate hands the scrolling capture the way to take its finishing keys system-wide
+    // through the program's hot keys (none when it ends).
+    using CaptureKeyHold =
+        std::function<std::unique_ptr<KeyboardMonitorToken>(std::function<void(quint32 keyCode)> onPress)>;
+    std::function<void(CaptureKeyHold)> attachCaptureKeys;
     std::function<void()> startCaptureWarmer;
     // Whether some translation engine can run now (the status menu's translation items).
     std::function<bool()> translationAvailable;

@@ -55,6 +55,8 @@ class TestScrollCaptureDesktop : public QObject {
     QRect region;
     int scrollValue = 0;
     int scrollMaximum = 0;
+    // The keys (Qt key codes) the client has received so far.
+    QList<int> clientKeys;
 
     void keep(const QImage& image, const QString& name) const {
         const QString dir = qEnvironmentVariable("BRENZA_SCREENSHOT_DIR");
@@ -77,6 +79,7 @@ class TestScrollCaptureDesktop : public QObject {
         sideways = horizontal;
         scrollValue = 0;
         scrollMaximum = 0;
+        clientKeys.clear();
         DesktopSession::Options options;
         options.defaults.insert(QStringLiteral("scrollCaptureAutoScroll"), automatic);
         options.defaults.insert(QStringLiteral("scrollCaptureHotkeyEnabled"), true);
@@ -114,8 +117,20 @@ class TestScrollCaptureDesktop : public QObject {
             if (line.value(0) == "value") {
                 scrollValue = line.value(1).toInt();
                 scrollMaximum = line.value(2).toInt();
+            } else if (line.value(0) == "key") {
+                clientKeys << line.value(1).toInt();
             }
         }
+    }
+
+    // Gives the client the keyboard, as a person clicks the window they mean to capture, and
+    // sees that its keys reach it.
+    void focusClient() {
+        session->input().click(viewport.center());
+        QTest::qWait(300);
+        session->input().tap('a');
+        QTRY_VERIFY_WITH_TIMEOUT((readScrolls(), clientKeys.contains(Qt::Key_A)), 5000);
+        clientKeys.clear();
     }
 
     // Drags the region on the overlay that is up now.
@@ -214,6 +229,11 @@ class TestScrollCaptureDesktop : public QObject {
         const QImage capture = waitForCapture(20000);
         QVERIFY2(!capture.isNull(), qPrintable(QString::fromLocal8Bit(session->programErrors().right(3000))));
         keep(capture, name);
+        // The Return that finished the capture is ours alone: the window with the keyboard
+        // never received it.
+        QTest::qWait(300);
+        readScrolls();
+        QVERIFY2(!clientKeys.contains(Qt::Key_Return), "the captured window received the Return");
         // Sideways comes out sideways: as high as the region, longer than it across.
         int first = -1;
         STEP(verifyContinuous(capture, &first));
@@ -323,7 +343,8 @@ private slots:
     }
 
     // Started from the overlay (Ctrl+Shift+2, a region, Ctrl+L) or by the scroll-capture
-    // hot key: scrolling by hand with the wheel and Return deliver the span scrolled.
+    // hot key: scrolling by hand with the wheel and Return deliver the span scrolled; the
+    // client, which has the keyboard, never receives that Return.
     void manual_data() {
         QTest::addColumn<bool>("byHotkey");
         QTest::newRow("Ctrl+Shift+2 then Ctrl+L") << false;
@@ -332,6 +353,7 @@ private slots:
     void manual() {
         QFETCH(bool, byHotkey);
         STEP(start(false));
+        STEP(focusClient());
         if (byHotkey) {
             session->input().chord({XTestInput::control, XTestInput::shift}, '6');
             STEP(dragRegion());
@@ -355,9 +377,11 @@ private slots:
         STEP(scrollByHandAndDeliver(QStringLiteral("sideways")));
     }
 
-    // Escape during a session: no file, the clipboard as it was, none of our windows.
+    // Escape during a session: no file, the clipboard as it was, none of our windows, and the
+    // window with the keyboard never sees the Escape.
     void escapeCancels() {
         STEP(start(false));
+        STEP(focusClient());
         const QByteArray clipboardBefore = session->clipboard();
         QString error;
         QTRY_VERIFY2_WITH_TIMEOUT(session->clickTrayMenu(L(QStringLiteral("menu.scrollCapture")), &error),
@@ -376,6 +400,9 @@ private slots:
         STEP(verifyNoChrome());
         QTest::qWait(2000);
         QVERIFY(captures().isEmpty());
+        // Nor does the window with the keyboard receive the Escape.
+        readScrolls();
+        QVERIFY2(!clientKeys.contains(Qt::Key_Escape), "the captured window received the Escape");
         QCOMPARE(session->clipboard(), clipboardBefore);
     }
 };
