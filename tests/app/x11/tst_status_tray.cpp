@@ -259,7 +259,7 @@ private slots:
             expected << table.string(key);
             QVERIFY2(expected.last() != L(key), qPrintable(key));
         }
-        expected.insert(2, table.string(QStringLiteral("menu.screenshotDelayed"), {qint64(5)}));
+        expected.insert(2, table.countedString(QStringLiteral("menu.screenshotDelayed"), 5));
         const QStringList shown = labels(readMenu().visibleChildren());
         STEP(void());
         QStringList items = shown;
