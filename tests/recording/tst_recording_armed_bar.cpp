@@ -3,6 +3,7 @@
 // buttons editing the model (and so the store), the record button closing the tooltip
 // first, the rows' geometry, and the controls as screen readers see them.
 #include "platform/Platform.h"
+#include "platform/PlatformServices.h"
 #include "platform/fake/FakeCaptureDevices.h"
 #include "platform/fake/InMemoryPreferencesStore.h"
 #include "recording/session/RecordingArmedBar.h"
@@ -56,7 +57,8 @@ struct BarFixture {
         devices->setRefusingCameras({QStringLiteral("usb-Cam")});
         RecordingArmedModel::alertSound = [this] { ++alerts; };
         RecordingFormats::savePreferred(format, defaults);
-        model = std::make_unique<RecordingArmedModel>(defaults);
+        model =
+            std::make_unique<RecordingArmedModel>(defaults, Platform::services().backend<CaptureDevices>());
         RecordingArmedBar::Actions actions;
         actions.onStart = [this] { calls << QStringLiteral("start"); };
         actions.onCancel = [this] { calls << QStringLiteral("cancel"); };
@@ -323,7 +325,7 @@ void TestRecordingArmedBar::noCameraDeviceIsSaidOnTheSwitch() {
     SettingsStore(stored).save(settings);
     BarFixture f(true, RecordingFormat::mp4, {});
     f.bar.reset();
-    f.model = std::make_unique<RecordingArmedModel>(stored);
+    f.model = std::make_unique<RecordingArmedModel>(stored, Platform::services().backend<CaptureDevices>());
     RecordingArmedBar::Actions actions;
     actions.onStart = [] {};
     actions.onCancel = [] {};

@@ -16,6 +16,7 @@
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "clipboard/OwnClipboard.h"
 #include "editor/canvas/AnnotationCanvasView.h"
+#include "platform/CaptureDevices.h"
 #include "platform/KeyTable.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
@@ -64,7 +65,8 @@ void OverlayRecordArming::switchToScreenshotMode() {
 RecordingArmedModel& OverlayRecordArming::armedModel() {
     // One per overlay: switching between screenshot and recording keeps the bar's choices.
     if (!recordFormatModel_)
-        recordFormatModel_ = new RecordingArmedModel(services().preferencesStore(), &view_);
+        recordFormatModel_ = new RecordingArmedModel(services().preferencesStore(),
+                                                     services().backend<CaptureDevices>(), &view_);
     return *recordFormatModel_;
 }
 

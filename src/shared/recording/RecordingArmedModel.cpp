@@ -17,7 +17,8 @@ int toInt(qint64 value) {
 }
 } // namespace
 
-RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* parent)
+RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults,
+                                         std::shared_ptr<const CaptureDevices> devices, QObject* parent)
     : QObject(parent), defaults_(defaults), deviceLists_(std::make_unique<QObject>()) {
     format_ = RecordingFormats::loadPreferred(defaults_);
     pinAfterGIF_ = defaults_.boolForKey(pinAfterGIFKey);
@@ -31,7 +32,7 @@ RecordingArmedModel::RecordingArmedModel(PreferencesStore& defaults, QObject* pa
     mic_ = settings.recordingCaptureMic;
     camera_ = settings.recordingCameraEnabled;
     // Listing the devices can take a moment; the switch says "no camera" once it is known.
-    if (std::shared_ptr<const CaptureDevices> devices = Platform::services().backend<CaptureDevices>())
+    if (devices)
         CaptureDevices::readLists(std::move(devices), deviceLists_.get(),
                                   [this](const CaptureDevices::Lists& lists) {
                                       const bool has = !lists.cameras.isEmpty();

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct AppSettings;
+class CaptureDevices;
 
 // The choices of the armed recording bar: output format, whether the finished file is
 // pinned, frame rates, scale, cursor, countdown, audio sources, camera bubble and cursor
@@ -40,7 +41,10 @@ public:
     static inline std::function<void()> alertSound;
 
     // One entry per offered effect, each read from its key; every entry is then written back.
+    // `devices` are listed in the background to know whether there is a camera at all; without
+    // them the camera switch is offered as if there were one.
     explicit RecordingArmedModel(PreferencesStore& defaults = Platform::preferencesStore(),
+                                 std::shared_ptr<const CaptureDevices> devices = {},
                                  QObject* parent = nullptr);
 
     RecordingFormat format() const { return format_; }
