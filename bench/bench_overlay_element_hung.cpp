@@ -6,6 +6,7 @@
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "GuiStallWatch.h"
+#include "PrivateSessionBus.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
@@ -126,19 +127,12 @@ int main(int argc, char** argv) {
         std::fputs("bench_overlay_element_hung: could not start Xvfb\n", stderr);
         return 1;
     }
-    // A session bus of our own, so that the accessibility bus is ours alone.
-    QProcess dbus;
-    dbus.start(QStringLiteral("dbus-daemon"), {"--session", "--fork", "--print-address=1", "--print-pid=1"});
-    if (!dbus.waitForFinished(10000)) {
+    const std::optional<qint64> bus = startPrivateSessionBus();
+    if (!bus) {
         std::fputs("bench_overlay_element_hung: no dbus-daemon\n", stderr);
         return 1;
     }
-    const QStringList lines =
-        QString::fromUtf8(dbus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    if (lines.size() != 2)
-        return 1;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", lines[0].toUtf8());
-    const qint64 dbusPid = lines[1].toLongLong();
+    const qint64 dbusPid = *bus;
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     qputenv("QT_QPA_PLATFORM", "xcb");
 

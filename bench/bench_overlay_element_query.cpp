@@ -4,6 +4,7 @@
 // one messaging timeout, and the next, which must not wait again for the same program.
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
+#include "PrivateSessionBus.h"
 #include "platform/AccessibilityTree.h"
 #include "platform/Platform.h"
 #include "platform/loader/PlatformLoader.h"
@@ -56,19 +57,12 @@ int main(int argc, char** argv) {
         std::fputs("bench_overlay_element_query: could not start Xvfb\n", stderr);
         return 1;
     }
-    // A session bus of our own, so that the accessibility bus is ours alone.
-    QProcess dbus;
-    dbus.start(QStringLiteral("dbus-daemon"), {"--session", "--fork", "--print-address=1", "--print-pid=1"});
-    if (!dbus.waitForFinished(10000)) {
+    const std::optional<qint64> bus = startPrivateSessionBus();
+    if (!bus) {
         std::fputs("bench_overlay_element_query: no dbus-daemon\n", stderr);
         return 1;
     }
-    const QStringList lines =
-        QString::fromUtf8(dbus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    if (lines.size() != 2)
-        return 1;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", lines[0].toUtf8());
-    const qint64 dbusPid = lines[1].toLongLong();
+    const qint64 dbusPid = *bus;
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     qputenv("QT_QPA_PLATFORM", "xcb");
 
