@@ -3,7 +3,7 @@
 // repaints what they asked for (what the hole's move changed, the old and new halo bounds),
 // against a full repaint of the overlay at every tick.
 #include "BenchSmoke.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/fake/ManualScheduler.h"
 #include "shared/ui/LiveSpotlightView.h"
 

@@ -6,7 +6,7 @@
 // its state (onStateChange, then PresentationControlling::didChangeNotification).
 #include "editor/live/LiveContextMenuHost.h"
 #include "editor/live/LiveToolMemory.h"
-#include "onscreen/LiveInkInput.h"
+#include "liveeffects/LiveInkInput.h"
 #include "platform/ModifierFlags.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"

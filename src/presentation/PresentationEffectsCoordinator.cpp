@@ -1,8 +1,8 @@
 #include "presentation/PresentationEffectsCoordinator.h"
 
-#include "onscreen/EffectColor.h"
-#include "onscreen/KeyDisplayTap.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/EffectColor.h"
+#include "liveeffects/KeyDisplayTap.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/Screens.h"
 #include "presentation/PresentationSurface.h"

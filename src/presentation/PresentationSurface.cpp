@@ -1,7 +1,7 @@
 #include "presentation/PresentationSurface.h"
 
 #include "editor/live/LiveAnnotationCanvasView.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/WindowServer.h"
 #include "shared/ui/FocusableOverlayPanel.h"
 #include "shared/ui/LiveBackdropView.h"

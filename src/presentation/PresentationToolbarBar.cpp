@@ -1,7 +1,7 @@
 #include "presentation/PresentationToolbarBar.h"
 
 #include "editor/live/LiveAnnotationTool.h"
-#include "onscreen/LiveAnnotationToolbar.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
 #include "platform/KeyTable.h"
 #include "presentation/PresentationToolbar.h"
 #include "presentation/PresentationToolbarModel.h"

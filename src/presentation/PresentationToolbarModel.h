@@ -3,7 +3,7 @@
 // effects switches, whether any ink exists, its orientation and the exit key's name. The
 // controller writes it; the bar redraws on `changed`.
 #include "annotation/RGBAColor.h"
-#include "onscreen/LiveDrawing.h"
+#include "liveeffects/LiveDrawing.h"
 #include "shared/settings/FeatureChoices.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "app/settingspages/EffectColorSwatches.h"
 #include "app/settingspages/LiveSpotlightRadiusSlider.h"
 #include "app/settingspages/SettingsRecordingPage.h"
-#include "onscreen/EffectColor.h"
+#include "liveeffects/EffectColor.h"
 #include "recording/onscreen/RecordingCameraController.h"
 #include "recording/onscreen/RecordingEffectsController.h"
 #include "shared/build/BuildTarget.h"

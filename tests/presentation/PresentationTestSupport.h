@@ -2,7 +2,7 @@
 // A presentation controller offscreen over fake screens (two displays), windows, desktop
 // keys and clicks, and a manual clock, with what it announces collected.
 #include "editor/LiveCanvasTestSupport.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"

@@ -3,8 +3,8 @@
 // pointer only, one ring per click, the key pill, the stored look, the effect digits, and
 // the channel without the key display.
 #include "PresentationTestSupport.h"
-#include "onscreen/EffectColor.h"
-#include "onscreen/KeyDisplayTap.h"
+#include "liveeffects/EffectColor.h"
+#include "liveeffects/KeyDisplayTap.h"
 #include "platform/VirtualKeys.h"
 #include "presentation/PresentationEffectsCoordinator.h"
 #include "shared/build/BuildTarget.h"

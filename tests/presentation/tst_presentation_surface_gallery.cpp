@@ -4,7 +4,7 @@
 // checked: the ink shows on every board, the board covers the desktop as much as it should,
 // and the spotlight veils all but its hole.
 #include "editor/LiveCanvasTestSupport.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PointerEvent.h"

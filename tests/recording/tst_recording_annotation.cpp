@@ -5,7 +5,7 @@
 #include "editor/LiveCanvasTestSupport.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"
-#include "onscreen/LiveAnnotationToolbar.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"

@@ -1,9 +1,9 @@
 // The effects of a recording, offscreen over fake window services, fake desktop input and a
 // manual clock: the key texts and the pill's runs, rings and halo, the password blindness,
 // and the controller's sources, menu, backdrop and armed preview.
-#include "onscreen/EffectColor.h"
-#include "onscreen/KeyDisplayTap.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/EffectColor.h"
+#include "liveeffects/KeyDisplayTap.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/WindowServer.h"
 #include "platform/fake/FakeGlobalKeyboardEvents.h"
 #include "platform/fake/FakeGlobalPointerEvents.h"

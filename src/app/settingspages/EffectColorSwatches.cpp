@@ -1,6 +1,6 @@
 #include "app/settingspages/EffectColorSwatches.h"
 
-#include "onscreen/EffectColor.h"
+#include "liveeffects/EffectColor.h"
 #include "platform/PreferencesStore.h"
 
 #include <QHBoxLayout>

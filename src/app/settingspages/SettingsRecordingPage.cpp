@@ -5,7 +5,7 @@
 #include "app/settingspages/EffectColorSwatches.h"
 #include "app/settingspages/LiveSpotlightRadiusSlider.h"
 #include "app/settingspages/SettingsPermissionBanner.h"
-#include "onscreen/EffectColor.h"
+#include "liveeffects/EffectColor.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
 #include "recording/onscreen/RecordingEffectsController.h"

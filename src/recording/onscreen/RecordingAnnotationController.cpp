@@ -2,7 +2,7 @@
 
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/LiveAnnotationToolbar.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
 #include "platform/PanelWindows.h"
 #include "platform/Screens.h"
 #include "platform/WindowServer.h"

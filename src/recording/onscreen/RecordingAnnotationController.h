@@ -9,7 +9,7 @@
 #include "editor/live/LiveAnnotationTool.h"
 #include "editor/live/LiveContextMenuHost.h"
 #include "editor/live/LiveToolMemory.h"
-#include "onscreen/LiveInkInput.h"
+#include "liveeffects/LiveInkInput.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Scheduler.h"
 #include "shared/ui/LiveAnnotationBackdrop.h"

@@ -1,8 +1,8 @@
 #include "recording/onscreen/RecordingEffectsController.h"
 
-#include "onscreen/EffectColor.h"
-#include "onscreen/KeyDisplayTap.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/EffectColor.h"
+#include "liveeffects/KeyDisplayTap.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/GlobalPointerEvents.h"
 #include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"

@@ -6,9 +6,9 @@
 // of ours held the keyboard.
 #include "OtherProgram.h"
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/KeyDisplayTap.h"
-#include "onscreen/LiveAnnotationToolbar.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/KeyDisplayTap.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeSecureInputFocus.h"
 #include "platform/fake/InMemoryPreferencesStore.h"

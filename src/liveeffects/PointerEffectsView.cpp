@@ -1,4 +1,4 @@
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/PointerEffectsView.h"
 
 #include "annotation/RGBAColor.h"
 

@@ -1,4 +1,4 @@
-#include "onscreen/LiveAnnotationToolbar.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
 
 #include "editor/live/LiveAnnotationToolbarModel.h"
 #include "editor/live/LiveContextMenu.h"

@@ -1,4 +1,4 @@
-#include "onscreen/KeyDisplayTap.h"
+#include "liveeffects/KeyDisplayTap.h"
 
 #include "platform/GlobalKeyboardEvents.h"
 #include "platform/KeyTable.h"

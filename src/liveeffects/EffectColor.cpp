@@ -1,4 +1,4 @@
-#include "onscreen/EffectColor.h"
+#include "liveeffects/EffectColor.h"
 
 #include "platform/PreferencesStore.h"
 

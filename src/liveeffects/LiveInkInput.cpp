@@ -1,4 +1,4 @@
-#include "onscreen/LiveInkInput.h"
+#include "liveeffects/LiveInkInput.h"
 
 #include "editor/live/LiveAnnotationCanvasView.h"
 #include "editor/live/LiveContextMenuPresenter.h"

@@ -3,7 +3,7 @@
 // presentation mode): hold to draw and the tap, echoed modifier events, the key table, the
 // editing keys, shapes following Shift, the monitors, and taking the pointer.
 #include "editor/LiveCanvasTestSupport.h"
-#include "onscreen/LiveInkInput.h"
+#include "liveeffects/LiveInkInput.h"
 #include "platform/PointerEvent.h"
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakeClipboard.h"

@@ -2,8 +2,8 @@
 // desktop, written to recording-effects-gallery/ beside this test for a person to look at;
 // each picture is also checked where it must show something.
 #include "editor/live/LiveAnnotationToolbarModel.h"
-#include "onscreen/LiveAnnotationToolbar.h"
-#include "onscreen/PointerEffectsView.h"
+#include "liveeffects/LiveAnnotationToolbar.h"
+#include "liveeffects/PointerEffectsView.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreens.h"
 #include "platform/fake/ManualScheduler.h"

@@ -6,7 +6,7 @@
 // keeps the drawing state, its canvases and its own keys; the input asks it for them and tells
 // it what the keys want.
 #include "editor/live/LiveAnnotationTool.h"
-#include "onscreen/LiveDrawing.h"
+#include "liveeffects/LiveDrawing.h"
 #include "platform/KeyboardEvent.h"
 
 #include <QList>
