@@ -6,6 +6,7 @@
 #include "shared/recording/RecordingDestination.h"
 #include "shared/ui/UiStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,6 +57,9 @@ PlaybackTransportBar::PlaybackTransportBar(MediaPlayback* playback, double slide
     if (showsMuteToggle) {
         muteButton_ = new TransportButton(QStringLiteral("speaker.wave.2.fill"), buttonSide, 11, this);
         muteButton_->setAttribute(Qt::WA_AlwaysShowToolTips);
+        // The text is read again as the tip shows: a language chosen while the bar is up
+        // changes nothing else that would refresh it.
+        muteButton_->installEventFilter(this);
         row->addWidget(muteButton_, 0, Qt::AlignVCenter);
         connect(muteButton_, &QAbstractButton::clicked, this, [this] {
             if (!playback_)
@@ -107,9 +111,19 @@ void PlaybackTransportBar::refresh() {
         const bool muted = playback_->isMuted();
         static_cast<TransportButton*>(muteButton_)
             ->setSymbol(muted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill"));
-        muteButton_->setToolTip(muted ? L(QStringLiteral("playback.unmute"))
-                                      : L(QStringLiteral("playback.mute")));
+        muteButton_->setToolTip(muteToolTip());
     }
+}
+
+QString PlaybackTransportBar::muteToolTip() const {
+    return playback_ && playback_->isMuted() ? L(QStringLiteral("playback.unmute"))
+                                             : L(QStringLiteral("playback.mute"));
+}
+
+bool PlaybackTransportBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == muteButton_ && event->type() == QEvent::ToolTip)
+        muteButton_->setToolTip(muteToolTip());
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlaybackTransportBar::paintEvent(QPaintEvent*) {

@@ -32,9 +32,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    QString muteToolTip() const;
 
     QPointer<MediaPlayback> playback_;
     std::function<void(bool)> onMuteToggled_;

@@ -4,12 +4,17 @@
 #include "preview/TransportControls.h"
 #include "preview/VideoPreviewMutePreference.h"
 #include "shared/UiTestSupport.h"
+#include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "support/ScopedOverrides.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 const QUrl songA = QUrl::fromLocalFile(QStringLiteral("/music/a.m4a"));
@@ -397,6 +402,15 @@ void TestMediaPlayback::transportBarDrivesPlayback() {
     QVERIFY(playback.isMuted());
     QCOMPARE(mute->symbol(), QStringLiteral("speaker.slash.fill"));
     QCOMPARE(mute->toolTip(), QStringLiteral("Unmute"));
+
+    // A language chosen while the bar is up shows in the tip the next time it comes.
+    LocalizationManager::shared().apply(AppLanguage::de);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), mute->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(mute, &hover);
+    QCOMPARE(mute->toolTip(), L(QStringLiteral("playback.unmute")));
+    QVERIFY(mute->toolTip() != QStringLiteral("Unmute"));
+    QToolTip::hideText();
 }
 
 void TestMediaPlayback::transportBarMuteWithoutMuting() {
