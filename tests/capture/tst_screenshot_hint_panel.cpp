@@ -8,12 +8,14 @@
 #include "platform/KeyTable.h"
 #include "shared/build/BuildTarget.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/ui/SymbolIcons.h"
 #include "shared/ui/UiStyle.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
@@ -117,6 +119,8 @@ private slots:
     void splitRow();
     void modeChips();
     void layoutKeepsRowsApart();
+    void everyStateFitsASmallScreenInEachLanguage_data();
+    void everyStateFitsASmallScreenInEachLanguage();
 
     void corners_data();
     void corners();
@@ -411,6 +415,43 @@ void TestHintPanel::layoutKeepsRowsApart() {
                                 .arg(y)
                                 .arg(footerTop)));
         QCOMPARE(layout.keyColumn == 0, content.rows.isEmpty());
+    }
+}
+
+void TestHintPanel::everyStateFitsASmallScreenInEachLanguage_data() {
+    QTest::addColumn<AppLanguage>("language");
+    for (const auto& [language, name] : rawValueTable(AppLanguage{}))
+        if (language != AppLanguage::system)
+            QTest::newRow(qPrintable(name)) << language;
+}
+
+// The panel is painted, not laid out by widgets: in every language each state's texts and
+// chips lie inside its frame, and the frame leaves a 1280 × 720 display room to show it
+// (a panel too big for its display is not shown at all).
+void TestHintPanel::everyStateFitsASmallScreenInEachLanguage() {
+    QFETCH(AppLanguage, language);
+    LocalizationManager::shared().apply(language);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    QVERIFY(language == AppLanguage::en ||
+            L(QStringLiteral("hint.footer")) != QStringLiteral("Ctrl+/ hides these hints"));
+    for (const HintPanelState& state : allStates()) {
+        const HintPanelContent content = HintPanelContent::contentFor(state);
+        const auto layout = ScreenshotHintPanelView::layoutFor(content);
+        const QString where = QStringLiteral("state %1 \"%2\" (%3 × %4)")
+                                  .arg(int(state.kind))
+                                  .arg(content.title)
+                                  .arg(layout.frameSize.width())
+                                  .arg(layout.frameSize.height());
+        QVERIFY2(HintPanelPlacement::fits(QSizeF(1280, 720), layout.frameSize), qPrintable(where));
+        const double width = layout.frameSize.width();
+        QVERIFY2(layout.titleSize.width() + 24 <= width, qPrintable(where));
+        QVERIFY2(layout.footerSize.width() + 24 <= width, qPrintable(where));
+        for (qsizetype i = 0; i < content.rows.size(); ++i)
+            QVERIFY2(layout.keySizes[i].width() < layout.keyColumn &&
+                         layout.keyColumn + 8 + layout.textSizes[i].width() + 24 <= width,
+                     qPrintable(where + QStringLiteral(": ") + content.rows[i].text));
+        for (const QRectF& chip : layout.modeChipRects)
+            QVERIFY2(chip.left() >= 0 && chip.right() <= width, qPrintable(where));
     }
 }
 
