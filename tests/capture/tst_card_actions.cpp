@@ -436,6 +436,26 @@ private slots:
                 QVERIFY(!panel->view() || !panel->view()->item().onCopyText);
     }
 
+    // A reading that finished and was shown goes with its card quietly: nothing cancels
+    // a done reading, whose shown continuation is gone by then.
+    void readingDoneBeforeTheCardGoes() {
+        ActionsFixture f;
+        f.recognizer->holds = true;
+        QVERIFY(f.present(shot(pngOf(Qt::red, QSize(40, 30)))));
+        QCOMPARE(f.recognizer->held.size(), qsizetype(1));
+        std::shared_ptr<QPromise<OCROutcome>> reading = f.recognizer->held.takeFirst();
+        const QFuture<OCROutcome> future = reading->future();
+        reading->addResult(OCROutcome::recognized(QStringLiteral("Read")));
+        reading->finish();
+        reading.reset();
+        ActionsFixture::settle();
+        QVERIFY(f.cards.controller->panels().value(0)->view()->item().onCopyText);
+        f.cards.advance(60);
+        QCOMPARE(f.cards.controller->visibleCount(), 0);
+        QVERIFY(future.isFinished());
+        QVERIFY(!future.isCanceled());
+    }
+
     // The copy toast shows only when the clipboard took the write.
     void copyToastsOnlyAfterAWrite() {
         ActionsFixture f;

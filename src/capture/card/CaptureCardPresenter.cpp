@@ -123,15 +123,20 @@ void CaptureCardPresenter::recognizeText(const CaptureDelivery& delivery, const 
     QFuture<OCROutcome> recognition = pixels.isNull()
                                           ? services_.textRecognizer->recognizeText(delivery.content.png)
                                           : services_.textRecognizer->recognizeText(pixels);
-    handle.whenGone([recognition]() mutable { recognition.cancel(); });
-    recognition.then(QCoreApplication::instance(),
-                     [self, delivery, item, handle, settings](const OCROutcome& outcome) {
-                         if (!self || !outcome.recognizedText)
-                             return;
-                         const QString text = outcome.recognizedText->trimmed();
-                         if (text.isEmpty() || !handle.isOnScreen())
-                             return;
-                         const auto dismiss = [handle] { handle.dismiss(); };
-                         handle.update(self->actions_.addingText(item, text, delivery, dismiss), settings);
-                     });
+    QFuture<void> shown = recognition.then(
+        QCoreApplication::instance(), [self, delivery, item, handle, settings](const OCROutcome& outcome) {
+            if (!self || !outcome.recognizedText)
+                return;
+            const QString text = outcome.recognizedText->trimmed();
+            if (text.isEmpty() || !handle.isOnScreen())
+                return;
+            const auto dismiss = [handle] { handle.dismiss(); };
+            handle.update(self->actions_.addingText(item, text, delivery, dismiss), settings);
+        });
+    // Qt 6.4 cancels a future's continuations through a plain pointer to each: the shown
+    // continuation is held so that it outlives the cancel, and a done reading is let be.
+    handle.whenGone([recognition, shown]() mutable {
+        if (!recognition.isFinished())
+            recognition.cancel();
+    });
 }
