@@ -9,6 +9,7 @@
 #include "shared/hotkeys/GlobalHotKey.h"
 #include "shared/localization/LanguageDisplayName.h"
 #include "shared/localization/Localization.h"
+#include "shared/localization/LocalizationManager.h"
 #include "shared/ui/AdjustableGlyphButton.h"
 #include "shared/ui/BarButton.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -114,6 +116,8 @@ private slots:
     void ocrRow();
     void translateRow();
     void translateRowAsksForATarget();
+    void translateRowShowsItsFailureWhole_data();
+    void translateRowShowsItsFailureWhole();
     void menus();
     void finishingKeys();
 };
@@ -738,6 +742,42 @@ void TestToolbar::translateRow() {
 
 // A text already in the target with no other target set: the row asks in a whole
 // sentence, beside the languages the engine reaches; choosing one translates into it.
+void TestToolbar::translateRowShowsItsFailureWhole_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<TranslationError>("error");
+    const auto unsupported =
+        TranslationError::unsupportedPair(QStringLiteral("zh-Hant"), QStringLiteral("en"));
+    const auto missing =
+        TranslationError::languagePackMissing(QStringLiteral("zh-Hant"), QStringLiteral("de"));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::ja}) {
+        QTest::addRow("%s unsupported pair", qPrintable(toRawValue(language))) << language << unsupported;
+        QTest::addRow("%s pack missing", qPrintable(toRawValue(language))) << language << missing;
+    }
+}
+
+// A failure is a sentence to read, with both languages' names in it: the row shows it
+// whole, in every language.
+void TestToolbar::translateRowShowsItsFailureWhole() {
+    QFETCH(AppLanguage, language);
+    QFETCH(TranslationError, error);
+    LocalizationManager::shared().apply(language);
+    const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    ToolbarFixture f;
+    auto& t = f.makeToolbar({}, true, [](AnnotationEditorController& c) { c.supportsTranslation = true; });
+    f.controller->toggleTranslate();
+    QCOMPARE(f.held->pending.size(), 1);
+    f.held->pending[0](AsyncResult<EditorTranslationPipeline::Output>::failure(error));
+    QApplication::processEvents();
+    const QString text = t.translateStatusLabel()->text();
+    QVERIFY(text.contains(LanguageDisplayName::of(QStringLiteral("zh-Hant"))));
+    QVERIFY2(t.translateStatusLabel()->width() >=
+                 t.translateStatusLabel()->fontMetrics().horizontalAdvance(text),
+             qPrintable(QStringLiteral("%1: %2 px of %3")
+                            .arg(text)
+                            .arg(t.translateStatusLabel()->width())
+                            .arg(t.translateStatusLabel()->fontMetrics().horizontalAdvance(text))));
+}
+
 void TestToolbar::translateRowAsksForATarget() {
     ToolbarFixture f;
     auto& t = f.makeToolbar({}, true, [](AnnotationEditorController& c) { c.supportsTranslation = true; });

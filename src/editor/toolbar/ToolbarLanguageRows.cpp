@@ -27,7 +27,8 @@ const QColor feedbackGreen(0x34, 0xC7, 0x59);
 const QColor failureRed(0xFF, 0x3B, 0x30);
 
 // A one-line status text, at most `maximumWidth` wide, cut in the middle when longer;
-// a status shown whole (a question the row's choices answer) takes the width it needs.
+// a status shown whole (a failure to read, a question the row's choices answer) takes
+// the width it needs.
 class StatusLabel final : public QLabel {
 public:
     StatusLabel(int maximumWidth, QWidget* parent) : QLabel(parent), maximumWidth_(maximumWidth) {
@@ -47,7 +48,7 @@ public:
 
     QSize sizeHint() const override {
         const int width = fontMetrics().horizontalAdvance(text()) + 1;
-        return {whole_ ? width : std::min(width, maximumWidth_), fontMetrics().height()};
+        return {std::min(width, whole_ ? wholeMaximumWidth : maximumWidth_), fontMetrics().height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -61,6 +62,9 @@ protected:
     }
 
 private:
+    // A sentence shown whole still stops short of any display (an engine's own message
+    // can be long); every sentence of ours fits in it.
+    static constexpr int wholeMaximumWidth = 640;
     int maximumWidth_;
     QColor color_;
     bool whole_ = false;
@@ -252,7 +256,7 @@ void AnnotationToolbar::refreshTranslateRow() {
     const bool needsTarget = state.state == TranslateCase::needsTarget;
     static_cast<StatusLabel*>(translateStatus_)
         ->setStatus(translateStatusText(), failed ? failureRed : UiStyle::secondaryLabelColor(this),
-                    needsTarget);
+                    needsTarget || failed);
     translateStatus_->setVisible(!showsEntry);
 
     // A text already in the target: the languages the engine reaches, to choose one.
