@@ -84,15 +84,32 @@ void CardTextEditor::applyMargins() {
     gutterBar_->setVisible(gutter_ > 0);
 }
 
-double CardTextEditor::neededHeight() const {
+double CardTextEditor::textHeight() const {
     double used = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         used += blockBoundingRect(block).height();
+    return used;
+}
+
+QRectF CardTextEditor::placeholderRect() const {
+    // At (6, 6) of the field: the viewport starts at the inset.
+    return {2, 0, std::max(1.0, viewport()->width() - 4.0), 1e6};
+}
+
+double CardTextEditor::neededHeight() const {
+    double used = textHeight();
+    // An empty field shows its placeholder whole, on as many lines as it takes.
+    if (document()->isEmpty() && !placeholder_.isEmpty())
+        used = std::max(used,
+                        QFontMetricsF(font())
+                            .boundingRect(placeholderRect(), Qt::TextWordWrap | Qt::AlignLeft, placeholder_)
+                            .height());
     return std::ceil(used + 2 * insetY);
 }
 
 void CardTextEditor::applyScrollerGutter() {
-    const double needed = neededHeight();
+    // Only text scrolls; a placeholder never does.
+    const double needed = std::ceil(textHeight() + 2 * insetY);
     const double visible = height() - bottomInset_;
     const double gutter =
         visible + 1 < needed ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, gutterBar_) : 0;
@@ -137,9 +154,7 @@ void CardTextEditor::paintEvent(QPaintEvent* event) {
     colour.setAlphaF(0.3f);
     painter.setPen(colour);
     painter.setFont(font());
-    // At (6, 6) of the field: the viewport starts at the inset.
-    const QFontMetricsF metrics(font());
-    painter.drawText(QPointF(2, metrics.ascent()), placeholder_);
+    painter.drawText(placeholderRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, placeholder_);
 }
 
 void CardTextEditor::resizeEvent(QResizeEvent* event) {

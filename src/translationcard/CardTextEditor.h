@@ -3,6 +3,7 @@
 // the line), a placeholder while empty, a fixed bottom inset, the height the text needs
 // reported after layout, and a right gutter for the scroller only while the text overflows.
 #include <QPlainTextEdit>
+#include <QRectF>
 #include <functional>
 
 class QScrollBar;
@@ -31,7 +32,8 @@ public:
     const QString& placeholder() const { return placeholder_; }
     double rightInset() const { return gutter_; }
     double bottomInset() const { return bottomInset_; }
-    // The height the text needs: used height plus twice the vertical inset, whole points.
+    // The height the text needs (an empty field's placeholder, wrapped): used height plus
+    // twice the vertical inset, whole points.
     double neededHeight() const;
     double lastReported() const { return lastReported_; }
 
@@ -50,6 +52,9 @@ protected:
 
 private:
     void applyMargins();
+    double textHeight() const;
+    // Where the placeholder wraps, in the viewport.
+    QRectF placeholderRect() const;
 
     QString placeholder_;
     double bottomInset_ = 0;

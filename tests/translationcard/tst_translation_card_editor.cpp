@@ -171,6 +171,30 @@ private slots:
         QCOMPARE(reports, 0);
     }
 
+    // A placeholder longer than the field wraps inside it, and the height asked for holds
+    // all its lines; the text the user types asks for its own height again.
+    void longPlaceholderWraps() {
+        CardTextEditor::Config wordy = config("");
+        wordy.placeholder = QStringList(12, QStringLiteral("placeholder")).join(u' ');
+        CardTextEditor editor(wordy);
+        editor.resize(200, 60);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QFontMetricsF metrics(editor.font());
+        QVERIFY2(editor.neededHeight() >= 3 * metrics.lineSpacing() + 2 * CardTextEditor::insetY,
+                 qPrintable(QString::number(editor.neededHeight())));
+        QCOMPARE(editor.rightInset(), 0.0);
+        const QImage painted = editor.viewport()->grab().toImage();
+        // Ink on the second line: the words went on rather than past the edge.
+        const int secondLine = int(metrics.lineSpacing() * 1.5);
+        bool inked = false;
+        for (int x = 0; x < painted.width() && !inked; ++x)
+            inked = painted.pixelColor(x, secondLine) != painted.pixelColor(painted.width() - 1, 0);
+        QVERIFY(inked);
+        editor.apply(config("ab"));
+        QVERIFY(editor.neededHeight() < 2 * metrics.lineSpacing() + 2 * CardTextEditor::insetY);
+    }
+
     void gutterOnlyWhileOverflowing() {
         CardTextEditor editor(config("one", 10));
         editor.resize(200, 80);
