@@ -294,10 +294,11 @@ void TestServicesRecognition::tesseractLanguage() {
 
 void TestServicesRecognition::installedLanguagesAreOffered() {
     const QStringList supported = tesseract_->supportedLanguages();
-    for (const char* code : {"en-US", "zh-Hans", "zh-Hant", "ja-JP", "de-DE", "fr-FR"})
+    // The languages of the interface, each of which the install command gives data for.
+    for (const char* code : {"en-US", "zh-Hans", "zh-Hant", "ja-JP", "ko-KR", "de-DE", "fr-FR", "es-ES"})
         QVERIFY2(supported.contains(QLatin1String(code)), code);
-    // No data package for Korean is installed: not offered.
-    QVERIFY(!supported.contains(QStringLiteral("ko-KR")));
+    // No data package for Italian is installed: not offered.
+    QVERIFY(!supported.contains(QStringLiteral("it-IT")));
     QTemporaryDir empty;
     TesseractTextRecognitionEngine noData(empty.path());
     QVERIFY(noData.supportedLanguages().isEmpty());
@@ -306,7 +307,7 @@ void TestServicesRecognition::installedLanguagesAreOffered() {
 void TestServicesRecognition::recognizesLinesWithBoxesInReadingOrder() {
     QList<QRect> drawn;
     const QImage image = ServicesImages::renderedText(twoLines, &drawn);
-    TextRecognizer recognizer(QStringList{"en-US", "ko-KR"}, tesseract_);
+    TextRecognizer recognizer(QStringList{"en-US", "it-IT"}, tesseract_);
     timingLines_.clear();
     const QList<RecognizedLine> lines = await(recognizer.recognizeLines(image));
     QCOMPARE(lines.size(), 2);
