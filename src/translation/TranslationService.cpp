@@ -174,7 +174,7 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
     engineStarted->start();
     TranslationDiagnostics::stage(run, QStringLiteral("engine.call"),
                                   QStringLiteral("%1 %2 segment(s), %3 char(s)")
-                                      .arg(configuration->id)
+                                      .arg(TranslationDiagnostics::logName(configuration->id))
                                       .arg(misses.size())
                                       .arg(characters));
     const double limit = configuration->kind == TranslationProviderConfiguration::Kind::onDevice
@@ -197,17 +197,18 @@ void TranslationService::translate(const QList<TranslationRequest>& requests, co
             const QString source = pair.source.value_or(QStringLiteral("auto"));
             const QString elapsed = QString::number(engineStarted->nsecsElapsed() / 1e6, 'f', 0);
             if (!result.hasValue()) {
-                TranslationDiagnostics::stage(
-                    run, QStringLiteral("engine.failed"),
-                    QStringLiteral("%1 %2\u2192%3 after %4ms: %5")
-                        .arg(providerID, source, pair.target, elapsed, describeError(result.error())));
+                TranslationDiagnostics::stage(run, QStringLiteral("engine.failed"),
+                                              QStringLiteral("%1 %2\u2192%3 after %4ms: %5")
+                                                  .arg(TranslationDiagnostics::logName(providerID), source,
+                                                       pair.target, elapsed, describeError(result.error())));
                 self->finish(std::move(done), AsyncResult<Outcome>::failure(result.error()));
                 return;
             }
-            TranslationDiagnostics::stage(
-                run, QStringLiteral("engine.done"),
-                QStringLiteral("%1 %2\u2192%3 %4 segment(s) in %5ms")
-                    .arg(providerID, source, pair.target, QString::number(result.value().size()), elapsed));
+            TranslationDiagnostics::stage(run, QStringLiteral("engine.done"),
+                                          QStringLiteral("%1 %2\u2192%3 %4 segment(s) in %5ms")
+                                              .arg(TranslationDiagnostics::logName(providerID), source,
+                                                   pair.target, QString::number(result.value().size()),
+                                                   elapsed));
             for (const auto& answer : result.value()) {
                 answers->insert(answer.id, answer);
                 self->cache_.store(providerID, pair, answer.sourceText, answer.targetText,

@@ -268,8 +268,10 @@ private slots:
         QVERIFY(log.contains(QString::fromUtf8("de → pair de→en (")));
         QVERIFY(log.contains("sample 10 chars)"));
         QVERIFY(log.contains("0 hit(s), 1 miss(es)"));
-        QVERIFY(log.contains("apple 1 segment(s), 10 char(s)"));
-        QVERIFY(log.contains(QString::fromUtf8("apple de→en 1 segment(s) in")));
+        // The log names the engine in this system's words.
+        QVERIFY(log.contains("on-device 1 segment(s), 10 char(s)"));
+        QVERIFY(log.contains(QString::fromUtf8("on-device de→en 1 segment(s) in")));
+        QVERIFY(!log.contains(QStringLiteral("apple")));
         QCOMPARE((*environment)->userInitiatedFlags.last(), true);
     }
 
