@@ -116,8 +116,8 @@ private slots:
     void ocrRow();
     void translateRow();
     void translateRowAsksForATarget();
-    void translateRowShowsItsFailureWhole_data();
-    void translateRowShowsItsFailureWhole();
+    void translateRowShowsItsStatusWhole_data();
+    void translateRowShowsItsStatusWhole();
     void menus();
     void finishingKeys();
 };
@@ -742,34 +742,45 @@ void TestToolbar::translateRow() {
 
 // A text already in the target with no other target set: the row asks in a whole
 // sentence, beside the languages the engine reaches; choosing one translates into it.
-void TestToolbar::translateRowShowsItsFailureWhole_data() {
+void TestToolbar::translateRowShowsItsStatusWhole_data() {
     QTest::addColumn<AppLanguage>("language");
-    QTest::addColumn<TranslationError>("error");
+    QTest::addColumn<std::optional<TranslationError>>("error");
     const auto unsupported =
         TranslationError::unsupportedPair(QStringLiteral("zh-Hant"), QStringLiteral("en"));
     const auto missing =
         TranslationError::languagePackMissing(QStringLiteral("zh-Hant"), QStringLiteral("de"));
-    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::ja}) {
-        QTest::addRow("%s unsupported pair", qPrintable(toRawValue(language))) << language << unsupported;
-        QTest::addRow("%s pack missing", qPrintable(toRawValue(language))) << language << missing;
+    for (AppLanguage language :
+         {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::es, AppLanguage::ja}) {
+        const QByteArray code = toRawValue(language).toUtf8();
+        QTest::addRow("%s unsupported pair", code.constData()) << language << std::optional(unsupported);
+        QTest::addRow("%s pack missing", code.constData()) << language << std::optional(missing);
+        QTest::addRow("%s translated", code.constData()) << language << std::optional<TranslationError>();
     }
 }
 
-// A failure is a sentence to read, with both languages' names in it: the row shows it
-// whole, in every language.
-void TestToolbar::translateRowShowsItsFailureWhole() {
+// A failure is a sentence to read, and a finished run says how many, between which languages
+// and by which engine: the row shows each whole, in every language.
+void TestToolbar::translateRowShowsItsStatusWhole() {
     QFETCH(AppLanguage, language);
-    QFETCH(TranslationError, error);
+    QFETCH(std::optional<TranslationError>, error);
     LocalizationManager::shared().apply(language);
     const auto restore = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
     ToolbarFixture f;
     auto& t = f.makeToolbar({}, true, [](AnnotationEditorController& c) { c.supportsTranslation = true; });
     f.controller->toggleTranslate();
     QCOMPARE(f.held->pending.size(), 1);
-    f.held->pending[0](AsyncResult<EditorTranslationPipeline::Output>::failure(error));
+    if (error) {
+        f.held->pending[0](AsyncResult<EditorTranslationPipeline::Output>::failure(*error));
+    } else {
+        EditorTranslationPipeline::Output output;
+        output.elements = {translatedElement()};
+        output.pair = {QStringLiteral("zh-Hant"), QStringLiteral("en")};
+        output.engineName = L(QStringLiteral("translate.kind.apple"));
+        f.held->pending[0](AsyncResult<EditorTranslationPipeline::Output>::success(output));
+    }
     QApplication::processEvents();
     const QString text = t.translateStatusLabel()->text();
-    QVERIFY(text.contains(LanguageDisplayName::of(QStringLiteral("zh-Hant"))));
+    QVERIFY2(text.contains(LanguageDisplayName::of(QStringLiteral("zh-Hant"))), qPrintable(text));
     QVERIFY2(t.translateStatusLabel()->width() >=
                  t.translateStatusLabel()->fontMetrics().horizontalAdvance(text),
              qPrintable(QStringLiteral("%1: %2 px of %3")

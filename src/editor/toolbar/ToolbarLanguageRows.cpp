@@ -26,9 +26,7 @@ namespace {
 const QColor feedbackGreen(0x34, 0xC7, 0x59);
 const QColor failureRed(0xFF, 0x3B, 0x30);
 
-// A one-line status text, at most `maximumWidth` wide, cut in the middle when longer;
-// a status shown whole (a failure to read, a question the row's choices answer) takes
-// the width it needs.
+// A one-line status text, at most `maximumWidth` wide, cut in the middle when longer.
 class StatusLabel final : public QLabel {
 public:
     StatusLabel(int maximumWidth, QWidget* parent) : QLabel(parent), maximumWidth_(maximumWidth) {
@@ -36,19 +34,17 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    void setStatus(const QString& status, const QColor& color, bool whole = false) {
-        if (status == text() && color == color_ && whole == whole_)
+    void setStatus(const QString& status, const QColor& color) {
+        if (status == text() && color == color_)
             return;
         color_ = color;
-        whole_ = whole;
         setText(status);
         updateGeometry();
         update();
     }
 
     QSize sizeHint() const override {
-        const int width = fontMetrics().horizontalAdvance(text()) + 1;
-        return {std::min(width, whole_ ? wholeMaximumWidth : maximumWidth_), fontMetrics().height()};
+        return {std::min(fontMetrics().horizontalAdvance(text()) + 1, maximumWidth_), fontMetrics().height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -62,12 +58,8 @@ protected:
     }
 
 private:
-    // A sentence shown whole still stops short of any display (an engine's own message
-    // can be long); every sentence of ours fits in it.
-    static constexpr int wholeMaximumWidth = 640;
     int maximumWidth_;
     QColor color_;
-    bool whole_ = false;
 };
 
 // The targets offered for a text already in the target language, one small button
@@ -117,7 +109,9 @@ void AnnotationToolbar::buildOcrRow() {
 
 void AnnotationToolbar::buildTranslateRow() {
     auto* row = static_cast<ToolbarRow*>(rowWidget(Line::translate));
-    translateStatus_ = new StatusLabel(260, row);
+    // Every status is a sentence to read whole, language names and engine included, in any
+    // language; the bound keeps an engine's own long message short of the display.
+    translateStatus_ = new StatusLabel(640, row);
     row->addItem(translateStatus_);
     redoButton_ = new BarButton(plainButton(QStringLiteral("arrow.clockwise"), {}, {}), row);
     row->addItem(redoButton_);
@@ -255,8 +249,7 @@ void AnnotationToolbar::refreshTranslateRow() {
         state.state == TranslateCase::needsLanguagePack || state.state == TranslateCase::failed;
     const bool needsTarget = state.state == TranslateCase::needsTarget;
     static_cast<StatusLabel*>(translateStatus_)
-        ->setStatus(translateStatusText(), failed ? failureRed : UiStyle::secondaryLabelColor(this),
-                    needsTarget || failed);
+        ->setStatus(translateStatusText(), failed ? failureRed : UiStyle::secondaryLabelColor(this));
     translateStatus_->setVisible(!showsEntry);
 
     // A text already in the target: the languages the engine reaches, to choose one.
