@@ -292,19 +292,25 @@ private slots:
         using M = ScreenshotOverlayMode;
         QTest::addColumn<M>("mode");
         QTest::addColumn<Report>("report");
-        QTest::newRow("finish") << M::annotate << Report::finish;
-        QTest::newRow("text asked") << M::captureText << Report::text;
-        QTest::newRow("text switched to") << M::annotate << Report::text;
-        QTest::newRow("record asked") << M::record << Report::record;
-        QTest::newRow("record switched to") << M::annotate << Report::record;
-        QTest::newRow("annotated while picking a recording") << M::record << Report::finish;
-        QTest::newRow("annotation of a text session") << M::captureText << Report::finish;
-        QTest::newRow("scroll asked") << M::scrollCapture << Report::scroll;
-        QTest::newRow("scroll switched to") << M::annotate << Report::scroll;
-        QTest::newRow("translate asked") << M::translate << Report::translate;
-        QTest::newRow("translate switched to") << M::annotate << Report::translate;
-        QTest::newRow("audio") << M::translate << Report::audio;
-        QTest::newRow("presentation") << M::annotate << Report::presentation;
+        const struct {
+            const char* name;
+            M mode;
+            Report report;
+        } rows[] = {{"finish", M::annotate, Report::finish},
+                    {"text asked", M::captureText, Report::text},
+                    {"text switched to", M::annotate, Report::text},
+                    {"record asked", M::record, Report::record},
+                    {"record switched to", M::annotate, Report::record},
+                    {"annotated while picking a recording", M::record, Report::finish},
+                    {"annotation of a text session", M::captureText, Report::finish},
+                    {"scroll asked", M::scrollCapture, Report::scroll},
+                    {"scroll switched to", M::annotate, Report::scroll},
+                    {"translate asked", M::translate, Report::translate},
+                    {"translate switched to", M::annotate, Report::translate},
+                    {"audio", M::translate, Report::audio},
+                    {"presentation", M::annotate, Report::presentation}};
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.mode << row.report;
     }
     void oneReportPerSession() {
         QFETCH(ScreenshotOverlayMode, mode);
