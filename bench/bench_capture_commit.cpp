@@ -172,12 +172,14 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     watch.start();
     if (overlay) {
         OverlayHandOff handOff;
-        handOff.onFinish = [&coordinator, overlay](const AnnotationResult& result,
-                                                   std::optional<QRectF> rect) {
+        handOff.report = [&coordinator, overlay](const RegionScreenshotReport::Any& report) {
+            const auto* finished = std::get_if<RegionScreenshotReport::Finished>(&report);
+            if (!finished)
+                return;
             // As the session closes it: hidden now, deleted on the next turn of the loop.
             overlay->hide();
             QTimer::singleShot(0, QCoreApplication::instance(), [overlay] { delete overlay; });
-            coordinator.applyAnnotationResult(result, rect, true, std::nullopt);
+            coordinator.applyAnnotationResult(finished->result, finished->rect, true, std::nullopt);
         };
         overlay->setHandOff(std::move(handOff));
         overlay->completion().finish(AnnotationAction::copy);

@@ -9,6 +9,7 @@
 #include "PrivateSessionBus.h"
 #include "capture/screenshot/OverlayElementMode.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "capture/screenshot/ScreenshotOverlayView.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -169,9 +170,9 @@ int main(int argc, char** argv) {
             std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
         Input input;
         input.moveTo(helperFrame.topLeft() + QPoint(300, 200));
-        regions.capture([](const AnnotationResult&, std::optional<QRectF>) {});
+        regions.start(ScreenshotOverlayMode::annotate);
         runFor(800);
-        const QList<ScreenshotOverlayView*> views = regions.overlaysByDisplay().values();
+        const QList<ScreenshotOverlayView*> views = regions.presenter().overlaysByDisplay().values();
         if (views.isEmpty()) {
             std::fputs("bench_overlay_element_hung: the overlay did not open\n", stderr);
             ::kill(pid_t(dbusPid), SIGTERM);
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
         ::kill(pid_t(pid), SIGCONT);
         input.control(false);
         runFor(50);
-        regions.dismiss();
+        regions.presenter().dismiss();
         runFor(100);
 
         std::printf("bench overlay-element-hung: longest GUI-thread turn %.1f ms over a stopped program, "

@@ -8,6 +8,7 @@
 #include "../tests/support/PrivateXServer.h"
 #include "BenchSmoke.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/Platform.h"
 #include "platform/PlatformServices.h"
@@ -264,9 +265,9 @@ int main(int argc, char** argv) {
     hotkeys.installPressHandler([&](const HotkeyIdentifier&) {
         if (way == Way::ours) {
             probe = std::make_unique<FirstFrameProbe>();
-            regions.capture([](const AnnotationResult&, std::optional<QRectF>) {});
-            const QList<OverlayWindow*> windows = regions.windows();
-            const QList<ScreenshotOverlayView*> views = regions.overlaysByDisplay().values();
+            regions.start(ScreenshotOverlayMode::annotate);
+            const QList<OverlayWindow*> windows = regions.presenter().windows();
+            const QList<ScreenshotOverlayView*> views = regions.presenter().overlaysByDisplay().values();
             if (!windows.isEmpty() && !views.isEmpty() && windows.first()->windowHandle())
                 probe->watch(views.first(), windows.first()->windowHandle());
         } else {
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
         const double paint = probe ? probe->paintMilliseconds : -1;
         const double paintCpu = probe ? probe->paintCpuMilliseconds : -1;
         const double frame = probe ? probe->frameMilliseconds : -1;
-        regions.dismiss();
+        regions.presenter().dismiss();
         probe.reset();
         waitUntilClear();
         way = Way::qt;

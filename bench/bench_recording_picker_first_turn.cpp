@@ -9,6 +9,7 @@
 #include "GuiStallWatch.h"
 #include "app/delegate/RecordingSessionServices.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/MovieFiles.h"
 #include "platform/Platform.h"
@@ -99,8 +100,8 @@ int main(int argc, char** argv) {
         watch.mark();
         runFor(600);
         watch.stop();
-        const bool shown = !regions.windows().isEmpty();
-        regions.dismiss();
+        const bool shown = !regions.presenter().windows().isEmpty();
+        regions.presenter().dismiss();
         runFor(300);
         if (!shown) {
             std::fputs("bench_recording_picker_first_turn: the picker did not open\n", stderr);

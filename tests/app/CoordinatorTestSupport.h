@@ -150,33 +150,21 @@ private:
 
 class FakeRegions final : public RegionCapturing {
 public:
-    ResultHandler onResult;
-    TextHandler onText;
-    TranslateHandler onImage;
-    RegionHandler onPicked;
-    // Reports of a running session that no entry asked for.
-    ReportOutlet report;
-    void capture(ResultHandler handler) override {
-        events << "session annotate";
-        onResult = std::move(handler);
+    // The mode of the last session started; none for a full-screen capture.
+    std::optional<Mode> started;
+    // Where the sessions' reports go, as wired.
+    ReportReceiver report;
+    void start(Mode mode) override {
+        events << "session " + toRawValue(mode);
+        started = mode;
     }
-    void captureText(TextHandler handler) override {
-        events << "session captureText";
-        onText = std::move(handler);
-    }
-    void translateRegion(TranslateHandler handler) override {
-        events << "session translate";
-        onImage = std::move(handler);
-    }
-    void pickScrollRegion(RegionHandler handler) override {
-        events << "session scrollCapture";
-        onPicked = std::move(handler);
-    }
-    void captureFullScreen(ResultHandler handler) override {
+    void captureFullScreen() override {
         events << "session fullScreen";
-        onResult = std::move(handler);
+        started = std::nullopt;
     }
-    void setReportOutlet(ReportOutlet wired) override { report = std::move(wired); }
+    void setReportReceiver(ReportReceiver wired) override { report = std::move(wired); }
+    // Reports as the last session started.
+    void tell(const RegionScreenshotReport::Any& told) const { report(told, started); }
 };
 
 class FakeHost final : public CaptureHost {

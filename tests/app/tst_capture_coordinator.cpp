@@ -274,10 +274,10 @@ private slots:
         auto coordinator = make(nullptr);
         coordinator->start();
         if (fromReport) {
-            regions.report(RegionScreenshotReport::TextCaptured{text});
+            regions.report(RegionScreenshotReport::TextCaptured{text}, ScreenshotOverlayMode::annotate);
         } else {
             coordinator->captureText(0);
-            regions.onText(text);
+            regions.tell(RegionScreenshotReport::TextCaptured{text});
         }
         QVERIFY(toasts.isEmpty());
         QCoreApplication::sendPostedEvents();
@@ -304,12 +304,13 @@ private slots:
 
     void translatedRegionOpensACard() {
         auto coordinator = make(nullptr);
+        coordinator->start();
         coordinator->translateRegion(0);
-        regions.onImage(QImage(8, 8, QImage::Format_ARGB32), QRectF(10, 20, 30, 40));
+        regions.tell(RegionScreenshotReport::TranslateRegion{QImage(8, 8, QImage::Format_ARGB32),
+                                                             QRectF(10, 20, 30, 40)});
         QCOMPARE(cards.presented, QList<QRectF>{QRectF(10, 20, 30, 40)});
 
         // The cards' buttons: copy writes derived text, pin opens a sticker at the frame.
-        coordinator->start();
         const auto actions = cards.hostActions();
         QVERIFY(actions);
         actions->copyText(QStringLiteral("Hola"));
@@ -341,10 +342,11 @@ private slots:
         platform->screens->setScreens(screens);
         setShadow(true);
         auto coordinator = make(nullptr);
+        coordinator->start();
         coordinator->captureFullScreen(0);
         const QImage image = imageOf(Qt::red);
-        regions.onResult(AnnotationResult::finished(image, AnnotationAction::copy),
-                         QRectF(1440, 0, 1920, 1080));
+        regions.tell(RegionScreenshotReport::Finished{
+            AnnotationResult::finished(image, AnnotationAction::copy), QRectF(1440, 0, 1920, 1080)});
         QTRY_COMPARE(sink.deliveries.size(), qsizetype(1));
         QCOMPARE(decoratedScales(), QList<double>{scale});
         QCOMPARE(sink.deliveries.first().image, FakeDecoration::decorated(image));
@@ -545,12 +547,14 @@ private slots:
     void lateResultsAreDropped() {
         setShadow(true);
         auto coordinator = make(nullptr);
+        coordinator->start();
         coordinator->captureRegion(0);
         coordinator->applyAnnotationResult(
             AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy), std::nullopt, true,
             std::nullopt);
         coordinator.reset();
-        regions.onResult(AnnotationResult::finished(imageOf(Qt::green), AnnotationAction::copy), QRectF());
+        regions.tell(RegionScreenshotReport::Finished{
+            AnnotationResult::finished(imageOf(Qt::green), AnnotationAction::copy), QRectF()});
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(20);
         QVERIFY(sink.deliveries.isEmpty());
@@ -747,17 +751,20 @@ private slots:
         int presentations = 0;
         coordinator->onPresentationToggleRequested = [&] { ++presentations; };
         coordinator->start();
-        regions.report(RegionScreenshotReport::Finished{
-            AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), QRectF(0, 0, 4, 3)});
+        regions.report(
+            RegionScreenshotReport::Finished{
+                AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::save), QRectF(0, 0, 4, 3)},
+            ScreenshotOverlayMode::annotate);
         QCOMPARE(events, (QStringList{"deliver", "save panel"}));
         regions.report(
-            RegionScreenshotReport::TranslateRegion{QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2)});
+            RegionScreenshotReport::TranslateRegion{QImage(2, 2, QImage::Format_ARGB32), QRectF(5, 5, 2, 2)},
+            ScreenshotOverlayMode::annotate);
         QCOMPARE(cards.presented.size(), qsizetype(1));
-        regions.report(RegionScreenshotReport::SwitchToPresentation{});
+        regions.report(RegionScreenshotReport::SwitchToPresentation{}, ScreenshotOverlayMode::annotate);
         QCOMPARE(presentations, 1);
         // The session may outlive the coordinator; presentation mode is toggled all the same.
         coordinator.reset();
-        regions.report(RegionScreenshotReport::SwitchToPresentation{});
+        regions.report(RegionScreenshotReport::SwitchToPresentation{}, ScreenshotOverlayMode::annotate);
         QCOMPARE(presentations, 2);
     }
 

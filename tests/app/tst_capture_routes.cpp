@@ -56,10 +56,80 @@ private slots:
         RoutesFixture f;
         f.coordinator->start();
         f.regions.report(
-            RegionScreenshotReport::RecordStart{QRectF(5, 5, 40, 30), 7u, RecordingFormat::gif, true});
+            RegionScreenshotReport::RecordStart{QRectF(5, 5, 40, 30), 7u, RecordingFormat::gif, true},
+            ScreenshotOverlayMode::annotate);
         QCOMPARE(f.recorder.calls, QStringList{"picked 7"});
-        f.regions.report(RegionScreenshotReport::SwitchToAudio{});
+        f.regions.report(RegionScreenshotReport::SwitchToAudio{}, ScreenshotOverlayMode::annotate);
         QCOMPARE(f.audio.calls, QStringList{"start"});
+    }
+
+    // Every report of a region session reaches its road whichever entry started the session,
+    // the same as from a session started for it; only what was annotated depends on the entry:
+    // a session started for text, a scrolling capture or a translation drops it.
+    void regionReportsReachTheirRoads_data() {
+        QTest::addColumn<int>("startedIn"); // a ScreenshotOverlayMode; -1: the display taken whole
+        QTest::addColumn<int>("report");    // the kind's index in RegionScreenshotReport::Any
+        QTest::addColumn<QStringList>("expected");
+        using M = ScreenshotOverlayMode;
+        const auto row = [](const char* name, std::optional<M> mode, int report, QStringList expected) {
+            QTest::newRow(name) << (mode ? int(*mode) : -1) << report << expected;
+        };
+        enum { finish, text, record, scroll, translate, audio, presentation };
+        row("annotated", M::annotate, finish, {"delivered"});
+        row("annotated while picking a recording", M::record, finish, {"delivered"});
+        row("display taken whole", std::nullopt, finish, {"delivered"});
+        row("annotation of a text session dropped", M::captureText, finish, {});
+        row("annotation of a scrolling session dropped", M::scrollCapture, finish, {});
+        row("annotation of a translate session dropped", M::translate, finish, {});
+        row("text asked", M::captureText, text, {"text"});
+        row("text switched to", M::annotate, text, {"text"});
+        row("record asked", M::record, record, {"picked 7"});
+        row("record switched to", M::annotate, record, {"picked 7"});
+        row("scroll asked", M::scrollCapture, scroll, {"scroll session"});
+        row("scroll switched to", M::annotate, scroll, {"scroll session"});
+        row("translate asked", M::translate, translate, {"card"});
+        row("translate switched to", M::annotate, translate, {"card"});
+        row("audio", M::translate, audio, {"audio"});
+        row("presentation", M::annotate, presentation, {"presentation"});
+    }
+    void regionReportsReachTheirRoads() {
+        QFETCH(int, startedIn);
+        QFETCH(int, report);
+        QFETCH(QStringList, expected);
+        namespace R = RegionScreenshotReport;
+        const QRectF rect(5, 5, 40, 30);
+        const R::Any reports[] = {
+            R::Finished{AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy), rect},
+            R::TextCaptured{QStringLiteral("Hello")},
+            R::RecordStart{rect, 7u, RecordingFormat::gif, true},
+            R::ScrollRegion{rect, std::nullopt},
+            R::TranslateRegion{imageOf(Qt::green), rect},
+            R::SwitchToAudio{},
+            R::SwitchToPresentation{}};
+        static_assert(std::size(reports) == std::variant_size_v<R::Any>);
+        RoutesFixture f;
+        f.setShadow(false);
+        int presentations = 0;
+        f.coordinator->onPresentationToggleRequested = [&] { ++presentations; };
+        f.coordinator->start();
+        f.regions.report(reports[report],
+                         startedIn < 0 ? std::nullopt : std::optional(ScreenshotOverlayMode(startedIn)));
+        RoutesFixture::settle();
+        QStringList seen;
+        if (!f.sink.deliveries.isEmpty())
+            seen << "delivered";
+        if (!f.toasts.isEmpty())
+            seen << "text";
+        seen << f.recorder.calls;
+        if (events.contains("scroll session"))
+            seen << "scroll session";
+        if (!f.translationCards.presented.isEmpty())
+            seen << "card";
+        if (f.audio.calls.contains("start"))
+            seen << "audio";
+        if (presentations)
+            seen << "presentation";
+        QCOMPARE(seen, expected);
     }
 
     void recordingStates_data() {
@@ -291,7 +361,8 @@ private slots:
         RoutesFixture f;
         f.setShadow(shadow);
         f.coordinator->start();
-        f.regions.report(RegionScreenshotReport::ScrollRegion{QRectF(0, 0, 300, 600), 42u});
+        f.regions.report(RegionScreenshotReport::ScrollRegion{QRectF(0, 0, 300, 600), 42u},
+                         ScreenshotOverlayMode::annotate);
         QCOMPARE(events, QStringList{"scroll session"});
         events.clear();
         const QByteArray png = pngOf(Qt::red, QSize(30, 60));

@@ -34,6 +34,18 @@ inline QImage rampDisplay(double scale = 1) {
 }
 
 // What the overlay reported.
+// Adds a listener for one kind of the overlay's report, after those already there.
+template <typename Kind, typename Listener> void listenFor(ScreenshotOverlayView& view, Listener listener) {
+    view.handOffForTesting().report = [earlier = view.handOffForTesting().report,
+                                       listener =
+                                           std::move(listener)](const RegionScreenshotReport::Any& report) {
+        if (earlier)
+            earlier(report);
+        if (const auto* told = std::get_if<Kind>(&report))
+            listener(*told);
+    };
+}
+
 struct OverlayReports {
     QList<std::pair<AnnotationResult, std::optional<QRectF>>> finishes;
     QList<std::pair<QRectF, std::optional<quint32>>> scrollRegions;
@@ -62,16 +74,18 @@ public:
                 *platform.scheduler, AnnotationStyleStorage::preferences(*platform.preferences),
                 EditorLanguageServices::unavailable(), EditorTranslationPipeline::unavailable()};
         };
-        view->handOffForTesting().onFinish = [this](const AnnotationResult& r, std::optional<QRectF> rect) {
-            reports.finishes.append({r, rect});
-        };
-        view->handOffForTesting().onScrollRegion = [this](const QRectF& r, std::optional<quint32> id) {
-            reports.scrollRegions.append({r, id});
-        };
-        view->handOffForTesting().onRegionTranslate = [this](const QImage& image, const QRectF& r) {
-            reports.translations.append({image, r});
-        };
-        view->handOffForTesting().onBeganAnnotation = [this] { ++reports.beganAnnotation; };
+        namespace R = RegionScreenshotReport;
+        listenFor<R::Finished>(*view, [this](const R::Finished& r) {
+            reports.finishes.append({r.result, r.rect});
+        });
+        listenFor<R::ScrollRegion>(*view, [this](const R::ScrollRegion& r) {
+            reports.scrollRegions.append({r.rect, r.windowID});
+        });
+        listenFor<R::TranslateRegion>(*view, [this](const R::TranslateRegion& r) {
+            reports.translations.append({r.image, r.rect});
+        });
+        QObject::connect(view.get(), &ScreenshotOverlayView::annotationBegan,
+                         [this] { ++reports.beganAnnotation; });
         view->setWindowFlags(Qt::FramelessWindowHint);
         view->setGeometry(0, 0, overlayW, overlayH);
         view->show();

@@ -480,9 +480,8 @@ void TestOverlayCompletion::scrollHandOff() {
     // Without a window there are no screen coordinates: the capture is cancelled.
     ScreenshotOverlayView windowless(f.capture->context, rampDisplay(), 1, Mode::scrollCapture);
     int cancels = 0;
-    windowless.handOffForTesting().onFinish = [&](const AnnotationResult& r, std::optional<QRectF>) {
-        cancels += !r.isFinished();
-    };
+    listenFor<RegionScreenshotReport::Finished>(
+        windowless, [&](const RegionScreenshotReport::Finished& r) { cancels += !r.result.isFinished(); });
     windowless.completion().completeSelection(small, 42);
     QCOMPARE(cancels, 1);
 }

@@ -126,8 +126,9 @@ void TestOverlayKeys::modeLetters() {
     QFETCH(bool, consumed);
     GestureFixture f;
     QString left;
-    f.view->handOffForTesting().onSwitchToAudio = [&] { left = QStringLiteral("audio"); };
-    f.view->handOffForTesting().onSwitchToPresentation = [&] { left = QStringLiteral("presentation"); };
+    listenFor<RegionScreenshotReport::SwitchToAudio>(*f.view, [&](auto&) { left = QStringLiteral("audio"); });
+    listenFor<RegionScreenshotReport::SwitchToPresentation>(
+        *f.view, [&](auto&) { left = QStringLiteral("presentation"); });
     if (annotating) {
         f.view->selectionForTesting().commit(QRectF(100, 100, 200, 150));
         f.view->selectionForTesting().enterAnnotation();

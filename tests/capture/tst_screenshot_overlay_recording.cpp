@@ -85,10 +85,10 @@ struct ArmedRecordingHolder {
 // The overlay in record mode with the fake recording interface handed in; starts are collected.
 struct ArmingFixture : ArmedRecordingHolder, GestureFixture {
     explicit ArmingFixture(Mode mode = Mode::record) : GestureFixture(rampDisplay(), 1, mode, {}, &armed) {
-        view->handOffForTesting().onRecordStart = [this](const QRectF& r, OptID w, RecordingFormat f,
-                                                         bool pin) {
-            starts.append({r, w, f, pin});
-        };
+        listenFor<RegionScreenshotReport::RecordStart>(
+            *view, [this](const RegionScreenshotReport::RecordStart& r) {
+                starts.append({r.rect, r.windowID, r.format, r.pinAfterGIF});
+            });
     }
     ~ArmingFixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Lets the camera's answer come back from the thread pool.
@@ -196,9 +196,7 @@ private slots:
             // An overlay never shown has no window to place the region on screen.
             ScreenshotOverlayView hidden(f.capture->context, rampDisplay(), 1, Mode::record);
             int started = 0;
-            hidden.handOffForTesting().onRecordStart = [&](const QRectF&, OptID, RecordingFormat, bool) {
-                ++started;
-            };
+            listenFor<RegionScreenshotReport::RecordStart>(hidden, [&](auto&) { ++started; });
             hidden.selectionForTesting().commit(region);
             hidden.arming().startRecordingFromArmed();
             QCOMPARE(started, 0);

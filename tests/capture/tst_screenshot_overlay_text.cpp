@@ -46,7 +46,8 @@ struct TextFixture : GestureFixture {
                       return found ? std::optional(analysisOf(*found)) : std::nullopt;
                   });
           }) {
-        view->handOffForTesting().onTextCaptured = [this](const QString& text) { reported.append(text); };
+        listenFor<RegionScreenshotReport::TextCaptured>(
+            *view, [this](const RegionScreenshotReport::TextCaptured& r) { reported.append(r.text); });
     }
     // Lets deferred work, the thread pool and its deliveries run until nothing is left.
     void settleWork() {

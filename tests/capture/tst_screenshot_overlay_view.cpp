@@ -103,16 +103,10 @@ void TestScreenshotOverlayView::initialState() {
     QVERIFY(v.composites().composition().isEmpty());
     // A session learns afresh which application serves which process.
     QCOMPARE(f.platform.accessibilityTree->forgetApplicationsCalls, 1);
-    // The callbacks are set to do nothing: calling them before the controller sets its
-    // own is harmless.
-    v.handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
-    v.handOffForTesting().onTextCaptured(QString());
-    v.handOffForTesting().onRecordStart(QRectF(), std::nullopt, RecordingFormat::mp4, false);
-    v.handOffForTesting().onScrollRegion(QRectF(), std::nullopt);
-    v.handOffForTesting().onRegionTranslate(QImage(), QRectF());
-    v.handOffForTesting().onSwitchToAudio();
-    v.handOffForTesting().onSwitchToPresentation();
-    v.handOffForTesting().onBeganAnnotation();
+    // The report is set to do nothing: telling it before the controller sets its own is
+    // harmless.
+    v.handOffForTesting().report(RegionScreenshotReport::cancelled());
+    v.handOffForTesting().report(RegionScreenshotReport::RecordStart{});
 }
 
 void TestScreenshotOverlayView::loupeZoomFromDefaults_data() {

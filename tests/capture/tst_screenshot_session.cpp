@@ -6,6 +6,7 @@
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
 #include "capture/screenshot/RegionScreenshotFreezer.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "editor/CaptureContextTestSupport.h"
 #include "editor/canvas/AnnotationCanvasView.h"
@@ -113,7 +114,13 @@ private:
 struct Outcome {
     AnnotationResult result;
     std::optional<QRectF> rect;
-    // The controller had closed its overlays when the handler ran.
+    // The controller had closed its overlays when the receiver ran.
+    bool idleWhenCalled = false;
+};
+
+struct HandedOn {
+    RegionScreenshotReport::Any report;
+    std::optional<ScreenshotOverlayMode> startedIn;
     bool idleWhenCalled = false;
 };
 
@@ -142,6 +149,15 @@ public:
         auto made = std::make_unique<HeldCapturer>(*platform.captureDisplays, *platform.windowServer);
         capturer = made.get();
         controller = std::make_unique<RegionScreenshotController>(context->context, std::move(made));
+        controller->setReportReceiver([this](const RegionScreenshotReport::Any& report,
+                                             std::optional<ScreenshotOverlayMode> startedIn) {
+            const bool idle = !presenter().isRunning();
+            reports.append({report, startedIn, idle});
+            if (const auto* finished = std::get_if<RegionScreenshotReport::Finished>(&report))
+                outcomes.append({finished->result, finished->rect, idle});
+            if (const auto then = std::exchange(afterReport, nullptr))
+                then();
+        });
         ScreenshotOverlayView::setModifierQueryForTesting([this] { return modifiers; });
     }
     ~Session() {
@@ -156,14 +172,10 @@ public:
         return {frame, frame, 1, QString::fromLatin1(name), std::nullopt};
     }
 
-    RegionScreenshotController::ResultHandler recorder() {
-        return [this](const AnnotationResult& result, std::optional<QRectF> rect) {
-            outcomes.append({result, rect, !controller->isRunning()});
-        };
-    }
-    void capture() { controller->capture(recorder()); }
+    void capture() { controller->start(ScreenshotOverlayMode::annotate); }
+    RegionScreenshotPresenter& presenter() const { return controller->presenter(); }
 
-    ScreenshotOverlayView* view(quint32 id) const { return controller->overlaysByDisplay().value(id); }
+    ScreenshotOverlayView* view(quint32 id) const { return presenter().overlaysByDisplay().value(id); }
     OverlayWindow* window(quint32 id) const {
         auto* v = view(id);
         return v ? qobject_cast<OverlayWindow*>(v->window()) : nullptr;
@@ -189,7 +201,11 @@ public:
     std::optional<TestCaptureContext> context;
     HeldCapturer* capturer = nullptr;
     std::unique_ptr<RegionScreenshotController> controller;
+    // Every report handed on, and the finished ones among them.
+    QList<HandedOn> reports;
     QList<Outcome> outcomes;
+    // Runs once, after the next report is noted (a test may start the next session there).
+    std::function<void()> afterReport;
     Qt::KeyboardModifiers modifiers;
 };
 
@@ -204,7 +220,7 @@ WindowListEntry entry(std::optional<qint64> number, std::optional<qint64> layer,
     return WindowListEntry{number, layer, pid, alpha, bounds};
 }
 
-enum class Entry { capture, captureText, pickRecordingTarget, pickScrollRegion, translateRegion };
+// The kinds of report, in the order of RegionScreenshotReport::Any.
 enum class Report { finish, text, record, scroll, translate, audio, presentation };
 
 } // namespace
@@ -217,8 +233,8 @@ private slots:
         Session s;
         CaptureProcessVisibility::setEnabled(true);
         s.capture();
-        QVERIFY(s.controller->isRunning());
-        QCOMPARE(s.controller->windows().size(), 2);
+        QVERIFY(s.presenter().isRunning());
+        QCOMPARE(s.presenter().windows().size(), 2);
         OverlayWindow* left = s.window(1);
         OverlayWindow* right = s.window(2);
         QVERIFY(left && right);
@@ -252,140 +268,101 @@ private slots:
         Session s;
         s.capturer->hold = true;
         s.capture();
-        const int generation = s.controller->sessionGeneration();
-        const QList<OverlayWindow*> windows = s.controller->windows();
-        QList<QString> texts;
-        s.controller->captureText([&texts](const QString& text) { texts.append(text); });
-        s.controller->capture(s.recorder());
+        const int generation = s.presenter().sessionGeneration();
+        const QList<OverlayWindow*> windows = s.presenter().windows();
+        s.controller->start(ScreenshotOverlayMode::captureText);
+        s.capture();
         s.settle();
-        QCOMPARE(s.controller->sessionGeneration(), generation);
-        QCOMPARE(s.controller->windows(), windows);
+        QCOMPARE(s.presenter().sessionGeneration(), generation);
+        QCOMPARE(s.presenter().windows(), windows);
         QCOMPARE(s.capturer->heldCount(), 1);
-        // The text report of the running session goes to the first caller's session,
-        // which was begun for annotation: nobody asked for text.
-        s.view(1)->handOffForTesting().onFinish(
+        // The report of the running session is the first entry's, which began it for annotation.
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::Finished{
             AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
                                        AnnotationAction::save),
-            QRectF(1, 2, 3, 4));
+            QRectF(1, 2, 3, 4)});
         QCOMPARE(s.outcomes.size(), 1);
-        QVERIFY(texts.isEmpty());
+        QCOMPARE(s.reports.size(), 1);
+        QCOMPARE(s.reports.first().startedIn, std::optional(ScreenshotOverlayMode::annotate));
     }
 
+    // Whatever a session reports is handed on once, the overlays closed first, with the mode
+    // its entry started it in (the coordinator's tests follow each report to its road).
     void oneReportPerSession_data() {
-        QTest::addColumn<Entry>("entry");
+        using M = ScreenshotOverlayMode;
+        QTest::addColumn<M>("mode");
         QTest::addColumn<Report>("report");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("finish") << Entry::capture << Report::finish << "onResult";
-        QTest::newRow("text asked") << Entry::captureText << Report::text << "onText";
-        QTest::newRow("text switched to") << Entry::capture << Report::text << "outlet text";
-        QTest::newRow("record asked") << Entry::pickRecordingTarget << Report::record << "onStart";
-        QTest::newRow("record switched to") << Entry::capture << Report::record << "outlet record";
-        QTest::newRow("annotated while picking a recording")
-            << Entry::pickRecordingTarget << Report::finish << "outlet finished";
-        QTest::newRow("annotation of a text session dropped") << Entry::captureText << Report::finish << "";
-        QTest::newRow("scroll asked") << Entry::pickScrollRegion << Report::scroll << "onPicked";
-        QTest::newRow("scroll switched to") << Entry::capture << Report::scroll << "outlet scroll";
-        QTest::newRow("translate asked") << Entry::translateRegion << Report::translate << "onImage";
-        QTest::newRow("translate switched to") << Entry::capture << Report::translate << "outlet translate";
-        QTest::newRow("audio") << Entry::translateRegion << Report::audio << "outlet audio";
-        QTest::newRow("presentation") << Entry::capture << Report::presentation << "outlet presentation";
+        const struct {
+            const char* name;
+            M mode;
+            Report report;
+        } rows[] = {{"finish", M::annotate, Report::finish},
+                    {"text asked", M::captureText, Report::text},
+                    {"text switched to", M::annotate, Report::text},
+                    {"record asked", M::record, Report::record},
+                    {"record switched to", M::annotate, Report::record},
+                    {"annotated while picking a recording", M::record, Report::finish},
+                    {"annotation of a text session", M::captureText, Report::finish},
+                    {"scroll asked", M::scrollCapture, Report::scroll},
+                    {"scroll switched to", M::annotate, Report::scroll},
+                    {"translate asked", M::translate, Report::translate},
+                    {"translate switched to", M::annotate, Report::translate},
+                    {"audio", M::translate, Report::audio},
+                    {"presentation", M::annotate, Report::presentation}};
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.mode << row.report;
     }
     void oneReportPerSession() {
-        QFETCH(Entry, entry);
+        QFETCH(ScreenshotOverlayMode, mode);
         QFETCH(Report, report);
-        QFETCH(QString, expected);
+        namespace R = RegionScreenshotReport;
         Session s;
-        QStringList calls;
-        RegionScreenshotController& c = *s.controller;
-        // Each handler notes its name and whether the overlays were gone by then.
-        const auto note = [&calls, &c](const char* name) {
-            calls.append(QString::fromLatin1(name) + (c.isRunning() ? "(running)" : ""));
-        };
-        // What no entry asked for leaves through the one outlet, named by its kind here.
-        c.setReportOutlet([&](const RegionScreenshotReport::Any& report) {
-            static const char* const names[] = {"outlet finished",    "outlet text",      "outlet record",
-                                                "outlet scroll",      "outlet translate", "outlet audio",
-                                                "outlet presentation"};
-            static_assert(std::size(names) == std::variant_size_v<RegionScreenshotReport::Any>);
-            note(names[report.index()]);
-        });
-        switch (entry) {
-        case Entry::capture:
-            c.capture([&](const AnnotationResult&, std::optional<QRectF>) { note("onResult"); });
-            break;
-        case Entry::captureText:
-            c.captureText([&](const QString&) { note("onText"); });
-            break;
-        case Entry::pickRecordingTarget:
-            c.pickRecordingTarget(
-                [&](const QRectF&, std::optional<quint32>, RecordingFormat, bool) { note("onStart"); });
-            break;
-        case Entry::pickScrollRegion:
-            c.pickScrollRegion([&](const QRectF&, std::optional<quint32>) { note("onPicked"); });
-            break;
-        case Entry::translateRegion:
-            c.translateRegion([&](const QImage&, const QRectF&) { note("onImage"); });
-            break;
-        }
-        QVERIFY(c.isRunning());
+        s.controller->start(mode);
+        QVERIFY(s.presenter().isRunning());
         // The overlay of a display comes once that display has frozen.
         QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* left = s.view(1);
         ScreenshotOverlayView* right = s.view(2);
         const QRectF rect(10, 10, 50, 40);
-        const auto fire = [&](ScreenshotOverlayView* view, Report kind) {
-            switch (kind) {
-            case Report::finish:
-                view->handOffForTesting().onFinish(
-                    AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
-                                               AnnotationAction::copy),
-                    rect);
-                break;
-            case Report::text:
-                view->handOffForTesting().onTextCaptured(QStringLiteral("text"));
-                break;
-            case Report::record:
-                view->handOffForTesting().onRecordStart(rect, 7, RecordingFormat::gif, true);
-                break;
-            case Report::scroll:
-                view->handOffForTesting().onScrollRegion(rect, std::nullopt);
-                break;
-            case Report::translate:
-                view->handOffForTesting().onRegionTranslate(solid(Qt::green), rect);
-                break;
-            case Report::audio:
-                view->handOffForTesting().onSwitchToAudio();
-                break;
-            case Report::presentation:
-                view->handOffForTesting().onSwitchToPresentation();
-                break;
-            }
-        };
-        fire(left, report);
-        QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
-        QVERIFY(!c.isRunning());
-        QVERIFY(c.sessionFinished());
+        const R::Any kinds[] = {
+            R::Finished{AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
+                                                   AnnotationAction::copy),
+                        rect},
+            R::TextCaptured{QStringLiteral("text")},
+            R::RecordStart{rect, 7, RecordingFormat::gif, true},
+            R::ScrollRegion{rect, std::nullopt},
+            R::TranslateRegion{solid(Qt::green), rect},
+            R::SwitchToAudio{},
+            R::SwitchToPresentation{}};
+        static_assert(std::size(kinds) == std::variant_size_v<R::Any>);
+        left->handOffForTesting().report(kinds[int(report)]);
+        QCOMPARE(s.reports.size(), 1);
+        QCOMPARE(s.reports.first().report.index(), std::size_t(report));
+        QCOMPARE(s.reports.first().startedIn, std::optional(mode));
+        QVERIFY(s.reports.first().idleWhenCalled);
+        QVERIFY(!s.presenter().isRunning());
+        QVERIFY(s.presenter().sessionFinished());
         // Whatever comes later from either overlay is ignored.
-        for (Report other : {Report::finish, Report::text, Report::record, Report::scroll, Report::translate,
-                             Report::audio, Report::presentation}) {
-            fire(left, other);
-            fire(right, other);
+        for (const R::Any& other : kinds) {
+            left->handOffForTesting().report(other);
+            right->handOffForTesting().report(other);
         }
-        QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(s.reports.size(), 1);
     }
 
     void theNextSessionTakesTheWindowsOfTheLastOne() {
         Session s;
         CaptureProcessVisibility::setEnabled(true);
         // The handler starts the next session at once: the old views are still alive then.
-        s.controller->capture([&](const AnnotationResult&, std::optional<QRectF>) { s.capture(); });
+        s.afterReport = [&] { s.capture(); };
+        s.capture();
         QTRY_VERIFY(s.view(2) && s.view(2)->hasFrozenBitmap());
         QPointer<OverlayWindow> left = s.window(1);
         QPointer<OverlayWindow> right = s.window(2);
         QPointer<ScreenshotOverlayView> oldView = s.view(1);
         QTRY_COMPARE(left->sharingType(), WindowSharingType::readOnly);
-        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
-        QCOMPARE(s.controller->windows().size(), 2);
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::cancelled());
+        QCOMPARE(s.presenter().windows().size(), 2);
         QCOMPARE(s.window(1), left.data());
         QCOMPARE(s.window(2), right.data());
         QVERIFY(s.view(1) != oldView.data());
@@ -401,12 +378,12 @@ private slots:
         QTRY_VERIFY(s.view(1) && s.view(1)->hasFrozenBitmap());
         QVERIFY(left->isVisible());
         // Ended: hidden, kept for the next session.
-        s.controller->dismiss();
+        s.presenter().dismiss();
         QVERIFY(!left->isVisible() && !right->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(left && right);
         QVERIFY(!left->content());
-        QVERIFY(s.controller->windows().isEmpty());
+        QVERIFY(s.presenter().windows().isEmpty());
         // The controller's end takes its spare windows along.
         s.controller.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -443,16 +420,17 @@ private slots:
     void aHandlerMayStartTheNextSession() {
         Session s;
         int starts = 0;
-        s.controller->capture([&](const AnnotationResult&, std::optional<QRectF>) {
+        s.afterReport = [&] {
             ++starts;
             s.capture();
-        });
-        const int first = s.controller->sessionGeneration();
-        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        };
+        s.capture();
+        const int first = s.presenter().sessionGeneration();
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::cancelled());
         QCOMPARE(starts, 1);
-        QVERIFY(s.controller->isRunning());
-        QCOMPARE(s.controller->sessionGeneration(), first + 1);
-        QVERIFY(!s.controller->sessionFinished());
+        QVERIFY(s.presenter().isRunning());
+        QCOMPARE(s.presenter().sessionGeneration(), first + 1);
+        QVERIFY(!s.presenter().sessionFinished());
     }
 
     void earlyFreeze_data() {
@@ -473,7 +451,7 @@ private slots:
         QCOMPARE(left->hasFrozenBitmap(), frozenAtOnce);
         // A window maps only with its image: X11 cannot keep it out of our own grabs.
         QCOMPARE(s.window(1)->isVisible(), frozenAtOnce);
-        QCOMPARE(s.controller->focusedWindow() == s.window(1), frozenAtOnce);
+        QCOMPARE(s.presenter().focusedWindow() == s.window(1), frozenAtOnce);
         QVERIFY(!s.window(2)->isVisible());
         QTRY_VERIFY(left->hasFrozenBitmap());
         QCOMPARE(left->frozen().pixelColor(0, 0), QColor(Qt::red));
@@ -481,7 +459,7 @@ private slots:
         QVERIFY(!s.view(2)->hasFrozenBitmap());
         // The frozen overlay holds the keys from the moment it shows, before the other
         // displays land: what is typed must not reach the window beneath.
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
         QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{s.window(1)->windowNumber()});
     }
 
@@ -492,7 +470,7 @@ private slots:
         s.capture();
         QTRY_COMPARE(s.capturer->heldCount(), 1);
         s.settle();
-        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::cancelled());
         // Long enough that the second session's grab is still out when the first one's lands.
         s.platform.captureDisplays->setGrabDelay(1, 2500);
         s.capture();
@@ -509,7 +487,7 @@ private slots:
         QVERIFY(!right->hasFrozenBitmap());
         // The second session's own freeze still arrives.
         QTRY_VERIFY_WITH_TIMEOUT(left->hasFrozenBitmap(), 10000);
-        QVERIFY(s.controller->isRunning());
+        QVERIFY(s.presenter().isRunning());
     }
 
     void keyFocusStaysWhileTheDisplaysLand() {
@@ -517,7 +495,7 @@ private slots:
         s.capturer->hold = true;
         s.capture();
         QVERIFY(s.view(1)->hasFrozenBitmap());
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
         s.settle();
         // The two-second fallback finds the keys taken already.
         s.platform.scheduler->advance(2.1);
@@ -525,7 +503,7 @@ private slots:
         // When the displays land, focus stays where it is.
         s.capturer->land({1, 2});
         QTRY_VERIFY(s.window(2)->isVisible());
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
     }
 
     void keyFocusOnlyOnFrozenOverlays() {
@@ -539,16 +517,16 @@ private slots:
         // frozen left one.
         s.moveTo(onRight, s.view(1));
         QCOMPARE(s.platform.windowFocusGrab->takes, QList<quint32>{left->windowNumber()});
-        QCOMPARE(s.controller->focusedWindow(), left);
+        QCOMPARE(s.presenter().focusedWindow(), left);
         // The displays land: focus goes to the frozen overlay under the pointer.
         s.capturer->land({1, 2});
-        QTRY_COMPARE(s.controller->focusedWindow(), right);
+        QTRY_COMPARE(s.presenter().focusedWindow(), right);
         s.moveTo(onLeft, s.view(2));
-        QCOMPARE(s.controller->focusedWindow(), left);
+        QCOMPARE(s.presenter().focusedWindow(), left);
         QCOMPARE(s.platform.windowFocusGrab->takes,
                  (QList<quint32>{left->windowNumber(), right->windowNumber(), left->windowNumber()}));
         // Ending the session gives the grabs back.
-        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::cancelled());
         QVERIFY(!s.platform.windowFocusGrab->holder());
         QCOMPARE(s.platform.windowFocusGrab->releases, 1);
     }
@@ -563,13 +541,13 @@ private slots:
         QTRY_VERIFY(s.view(1));
         ScreenshotOverlayView* view = s.view(1);
         QVERIFY(view);
-        QVERIFY(!s.controller->focusedWindow());
+        QVERIFY(!s.presenter().focusedWindow());
         view->completion().commitSelection(QRectF(100, 100, 200, 150));
         AnnotationCanvasView* canvas = view->completion().canvas();
         QVERIFY(canvas);
         QCOMPARE(view->focusWidget(), canvas);
         s.platform.scheduler->advance(0.2);
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
         QCOMPARE(view->focusWidget(), canvas);
     }
 
@@ -597,7 +575,7 @@ private slots:
         QCOMPARE(s.platform.windowFocusGrab->takes.size(), 1);
         s.platform.scheduler->advance(wait);
         if (!cancelled) {
-            QCOMPARE(s.controller->focusedWindow(), s.window(1));
+            QCOMPARE(s.presenter().focusedWindow(), s.window(1));
             QCOMPARE(s.platform.windowFocusGrab->takes.size(), 4);
             QCOMPARE(s.platform.systemSound->beeps, 0);
             QVERIFY(s.outcomes.isEmpty());
@@ -647,18 +625,18 @@ private slots:
             QVERIFY(s.outcomes.first().idleWhenCalled);
             QCOMPARE(s.platform.systemSound->beeps, 1);
             QCOMPARE(ScreenshotToast::text(), L(QStringLiteral("screenshot.freeze.failed")));
-            QVERIFY(s.controller->windows().isEmpty());
+            QVERIFY(s.presenter().windows().isEmpty());
             return;
         }
-        QTRY_COMPARE(s.controller->windows().size(), kept.size());
-        QList<quint32> ids = s.controller->overlaysByDisplay().keys();
+        QTRY_COMPARE(s.presenter().windows().size(), kept.size());
+        QList<quint32> ids = s.presenter().overlaysByDisplay().keys();
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, kept);
-        for (OverlayWindow* window : s.controller->windows())
+        for (OverlayWindow* window : s.presenter().windows())
             QVERIFY(window->isVisible());
         QVERIFY(s.outcomes.isEmpty());
         QCOMPARE(s.platform.systemSound->beeps, 0);
-        QVERIFY(s.controller->focusedWindow());
+        QVERIFY(s.presenter().focusedWindow());
     }
 
     // A session none of whose displays freezes ends by itself with a beep and a toast, and
@@ -683,7 +661,7 @@ private slots:
         s.capture();
         QTRY_COMPARE(s.capturer->heldCount(), 1);
         s.settle();
-        QVERIFY(s.controller->isRunning());
+        QVERIFY(s.presenter().isRunning());
         if (comesBack) {
             if (oneDisplayForBoth)
                 s.capturer->land({1});
@@ -693,7 +671,7 @@ private slots:
             s.platform.scheduler->advance(RegionScreenshotFreezer::landingDeadlineSeconds - 0.5);
             s.settle();
             QVERIFY(s.outcomes.isEmpty());
-            QVERIFY(s.controller->isRunning());
+            QVERIFY(s.presenter().isRunning());
             s.platform.scheduler->advance(1);
         }
         QTRY_COMPARE(s.outcomes.size(), 1);
@@ -701,7 +679,7 @@ private slots:
         QVERIFY(s.outcomes.first().idleWhenCalled);
         QCOMPARE(s.platform.systemSound->beeps, 1);
         QCOMPARE(ScreenshotToast::text(), L(QStringLiteral("screenshot.freeze.failed")));
-        QVERIFY(!s.controller->isRunning());
+        QVERIFY(!s.presenter().isRunning());
         // A late landing of the ended session changes nothing.
         if (!comesBack)
             s.capturer->land({1, 2});
@@ -709,10 +687,10 @@ private slots:
         QCOMPARE(s.outcomes.size(), 1);
 
         // The next session puts its overlays up and takes its report.
-        const int generation = s.controller->sessionGeneration();
+        const int generation = s.presenter().sessionGeneration();
         s.capture();
-        QTRY_COMPARE(s.controller->sessionGeneration(), generation + 1);
-        QVERIFY(s.controller->isRunning());
+        QTRY_COMPARE(s.presenter().sessionGeneration(), generation + 1);
+        QVERIFY(s.presenter().isRunning());
         QTRY_COMPARE(s.capturer->heldCount(), 1);
     }
 
@@ -745,7 +723,7 @@ private slots:
         s.control(true, left);
         s.moveTo(onRight, left);
         QVERIFY(right->elements().elementModeActive());
-        QCOMPARE(s.controller->focusedWindow(), s.window(2));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(2));
     }
 
     void beganAnnotationKeepsOnlyThatOverlay() {
@@ -755,10 +733,10 @@ private slots:
         QPointer<OverlayWindow> left = s.window(1);
         QPointer<OverlayWindow> right = s.window(2);
         ScreenshotOverlayView* rightView = s.view(2);
-        rightView->handOffForTesting().onBeganAnnotation();
-        QCOMPARE(s.controller->windows(), QList<OverlayWindow*>{right.data()});
+        emit rightView->annotationBegan();
+        QCOMPARE(s.presenter().windows(), QList<OverlayWindow*>{right.data()});
         QVERIFY(!left->isVisible());
-        QCOMPARE(s.controller->focusedWindow(), right.data());
+        QCOMPARE(s.presenter().focusedWindow(), right.data());
         // Pointer routing has stopped: Ctrl on the closed screen's window changes nothing
         // on the other.
         s.platform.captureDisplays->setPointer(onRight);
@@ -767,13 +745,13 @@ private slots:
         s.settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!left);
-        rightView->handOffForTesting().onFinish(
+        rightView->handOffForTesting().report(RegionScreenshotReport::Finished{
             AnnotationResult::finished(QImage(3, 2, QImage::Format_ARGB32_Premultiplied),
                                        AnnotationAction::pin),
-            QRectF(900, 200, 10, 10));
+            QRectF(900, 200, 10, 10)});
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(s.outcomes.first().result.isFinished());
-        QVERIFY(!s.controller->isRunning());
+        QVERIFY(!s.presenter().isRunning());
     }
 
     void earlyWindowGrabWinsOverThePreGrab() {
@@ -799,7 +777,7 @@ private slots:
         PreCapturedWindows late;
         late.images = {{50, solid(Qt::magenta)}, {70, solid(Qt::gray)}};
         late.trims = {{70, TrimmedWindowImage{solid(Qt::gray, QSize(10, 10)), QRect(1, 1, 10, 10)}}};
-        s.controller->applyPreCaptured(late);
+        s.presenter().applyPreCaptured(late);
         QCOMPARE(left->windowList().preCapturedWindowImages().value(50), early);
         QVERIFY(left->windowList().preCapturedWindowImages().contains(70));
         QCOMPARE(left->windowList().preCapturedTrims().value(70).box, QRect(1, 1, 10, 10));
@@ -849,16 +827,16 @@ private slots:
         s.platform.preferences->setDouble(QStringLiteral("screenshot.loupeZoom"), qQNaN());
         s.capture();
         // A toast left on screen is hidden first, so the overlays may come a turn later.
-        QTRY_COMPARE(s.controller->windows().size(), 2);
-        QTRY_VERIFY(s.controller->focusedWindow());
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
-        QCOMPARE(s.controller->overlaysByDisplay().size(), rightHasID ? 2 : 1);
+        QTRY_COMPARE(s.presenter().windows().size(), 2);
+        QTRY_VERIFY(s.presenter().focusedWindow());
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().overlaysByDisplay().size(), rightHasID ? 2 : 1);
         s.moveTo(onRight, s.view(1));
         s.control(true, s.view(1));
         s.control(false, s.view(1));
-        s.view(1)->handOffForTesting().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        s.view(1)->handOffForTesting().report(RegionScreenshotReport::cancelled());
         QCOMPARE(s.outcomes.size(), 1);
-        QVERIFY(s.controller->windows().isEmpty());
+        QVERIFY(s.presenter().windows().isEmpty());
     }
 
     void anOpenMenuFreezesEverythingFirstAndTakesFocusAtOnce() {
@@ -871,11 +849,11 @@ private slots:
         s.platform.windowServer->setWindowImage(50, solid(Qt::yellow));
         CaptureProcessVisibility::setEnabled(false);
         s.capture();
-        QCOMPARE(s.controller->windows().size(), 2);
+        QCOMPARE(s.presenter().windows().size(), 2);
         QVERIFY(s.view(1)->hasFrozenBitmap() && s.view(2)->hasFrozenBitmap());
         QVERIFY(s.view(2)->windowList().preCapturedWindowImages().contains(90));
         QVERIFY(s.view(2)->windowList().preCapturedWindowImages().contains(50));
-        QCOMPARE(s.controller->focusedWindow(), s.window(1));
+        QCOMPARE(s.presenter().focusedWindow(), s.window(1));
         QCOMPARE(s.window(1)->sharingType(), WindowSharingType::none);
     }
 
@@ -884,7 +862,7 @@ private slots:
         s.platform.privacyAccess->screen = false;
         s.platform.modalAlert->answers = {0};
         s.capture();
-        QVERIFY(!s.controller->isRunning());
+        QVERIFY(!s.presenter().isRunning());
         QCOMPARE(s.outcomes.size(), 1);
         QVERIFY(!s.outcomes.first().result.isFinished());
         QCOMPARE(s.platform.modalAlert->shown.size(), 1);
@@ -900,7 +878,7 @@ private slots:
         Session s;
         s.platform.captureDisplays->setPointer(onRight);
         s.capture();
-        s.controller->captureFullScreen(s.recorder());
+        s.controller->captureFullScreen();
         QTRY_COMPARE(s.outcomes.size(), 1);
         QVERIFY(s.outcomes.first().result.isFinished());
         QCOMPARE(s.outcomes.first().result.action, AnnotationAction::copy);
@@ -909,7 +887,7 @@ private slots:
         QVERIFY(!png.isNull());
         QCOMPARE(png.size(), rightFrame.size().toSize());
         // The running session is untouched.
-        QVERIFY(s.controller->isRunning());
+        QVERIFY(s.presenter().isRunning());
     }
 
     // A card of an earlier capture is out of every grab of the displays, the session's and a
@@ -933,7 +911,7 @@ private slots:
         s.platform.windowServer->onRepaintWait = [&] { cardShownDuringWait = card.isVisible(); };
         if (fullScreen) {
             s.capturer->holdScreen = true;
-            s.controller->captureFullScreen(s.recorder());
+            s.controller->captureFullScreen();
             QTRY_VERIFY(s.capturer->screenHeld());
         } else {
             s.capturer->hold = true;
@@ -949,11 +927,13 @@ private slots:
             s.capturer->landScreen();
             QTRY_COMPARE(s.outcomes.size(), 1);
             QVERIFY(s.outcomes.first().result.isFinished());
+            // No overlay mode: the display was taken whole.
+            QCOMPARE(s.reports.first().startedIn, std::nullopt);
         } else {
             s.capturer->land({1, 2});
         }
         QTRY_VERIFY(card.isVisible());
-        s.controller->dismiss();
+        s.presenter().dismiss();
         QVERIFY(card.isVisible());
     }
 
@@ -964,7 +944,7 @@ private slots:
         CaptureChromePanel card(s.context->chrome);
         card.show();
         s.capturer->holdScreen = true;
-        s.controller->captureFullScreen(s.recorder());
+        s.controller->captureFullScreen();
         QTRY_VERIFY(s.capturer->screenHeld());
         s.capturer->hold = true;
         s.capture();
@@ -975,7 +955,7 @@ private slots:
         QVERIFY(!card.isVisible());
         s.capturer->land({1, 2});
         QTRY_VERIFY(card.isVisible());
-        s.controller->dismiss();
+        s.presenter().dismiss();
     }
 
     // The whole display is flattened while the pool's only thread is taken (a one-processor
@@ -987,7 +967,7 @@ private slots:
             toast->hide();
         Session s;
         s.capturer->holdScreen = true;
-        s.controller->captureFullScreen(s.recorder());
+        s.controller->captureFullScreen();
         // The grab is asked for once our panels (a toast left by an earlier test) are away.
         QTRY_VERIFY(s.capturer->screenHeld());
         QThreadPool& pool = *QThreadPool::globalInstance();

@@ -103,7 +103,6 @@ struct Rig {
     std::shared_ptr<FakeUI> ui = std::make_shared<FakeUI>();
     std::optional<RecordedMovie> delivered;
     std::function<void()> deliveryDone;
-    std::function<void(const RecordingSession::Pick&)> picker;
     std::unique_ptr<RecordingSession> session;
 
     Rig() {
@@ -111,10 +110,7 @@ struct Rig {
         services.now = [this] { return clock; };
         services.canReadScreen = [this] { return canRead; };
         services.requestScreenAccess = [this] { events << "requestAccess"; };
-        services.pickTarget = [this](auto onStart) {
-            events << "picker";
-            picker = onStart;
-        };
+        services.pickTarget = [this] { events << "picker"; };
         services.targetFor = [](const QRectF& rect,
                                 std::optional<quint32> window) -> std::optional<RecordingTarget> {
             if (rect.isEmpty())
@@ -200,7 +196,8 @@ struct Rig {
         else if (action == "delivered")
             deliveryDone();
         else if (action == "chosen")
-            picker({QRectF(0, 0, 200, 100), std::nullopt, RecordingFormat::mp4, false});
+            // The picker's pick comes back to the session, as its owner routes it.
+            session->startFromPicker({QRectF(0, 0, 200, 100), std::nullopt, RecordingFormat::mp4, false});
         else
             QFAIL(qPrintable("unknown step " + action));
     }

@@ -89,20 +89,30 @@ void CaptureCoordinator::prepare(double extraDelay, std::function<void()> body) 
 
 void CaptureCoordinator::start() {
     const QPointer<CaptureCoordinator> self(this);
-    // Every report of a region session that its entry did not ask for lands here, once.
-    services_.regions->setReportOutlet(
-        [self, toggle = onPresentationToggleRequested](const RegionScreenshotReport::Any& report) {
+    // Every report of a region session lands here, once.
+    services_.regions->setReportReceiver(
+        [self, toggle = onPresentationToggleRequested](const RegionScreenshotReport::Any& report,
+                                                       std::optional<ScreenshotOverlayMode> startedIn) {
             namespace R = RegionScreenshotReport;
+            using Mode = ScreenshotOverlayMode;
             std::visit(Overloaded{
                            [&](const R::Finished& r) {
-                               if (self)
+                               if (!self)
+                                   return;
+                               // The display's frame of a full-screen grab is not used: the shadow
+                               // takes the main screen's scale.
+                               if (!startedIn)
+                                   self->applyAnnotationResult(r.result, std::nullopt, true, std::nullopt);
+                               // A session started for text, a scrolling capture or a translation
+                               // drops what was annotated in it.
+                               else if (*startedIn == Mode::annotate || *startedIn == Mode::record)
                                    self->applyAnnotationResult(r.result, r.rect, true, std::nullopt);
                            },
                            [&](const R::TextCaptured& r) {
                                if (self)
                                    self->roads_->routes->announceCapturedText(r.text);
                            },
-                           // A region armed in a screenshot session (R, then Return) starts a recording.
+                           // Also a region armed in a screenshot session (R, then Return).
                            [&](const R::RecordStart& r) {
                                if (self)
                                    self->roads_->routes->startRecordingFromPicker(
@@ -138,51 +148,26 @@ void CaptureCoordinator::start() {
     roads_->routes->wire(presentation);
 }
 
-// The bodies below hold the session starter, not the coordinator: a coordinator gone by
-// then drops the result in its callback.
+// Each entry starts its session once the host is ready; the report comes back to start()'s
+// receiver.
+void CaptureCoordinator::startRegionSession(double extraDelay, ScreenshotOverlayMode mode) {
+    prepare(extraDelay, [regions = services_.regions, mode] { regions->start(mode); });
+}
+
 void CaptureCoordinator::captureRegion(double extraDelay) {
-    const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing* regions = services_.regions;
-    prepare(extraDelay, [self, regions] {
-        regions->capture([self](const AnnotationResult& result, std::optional<QRectF> rect) {
-            if (self)
-                self->applyAnnotationResult(result, rect, true, std::nullopt);
-        });
-    });
+    startRegionSession(extraDelay, ScreenshotOverlayMode::annotate);
 }
 
 void CaptureCoordinator::captureFullScreen(double extraDelay) {
-    const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing* regions = services_.regions;
-    prepare(extraDelay, [self, regions] {
-        // The display's frame is not used: the shadow takes the main screen's scale.
-        regions->captureFullScreen([self](const AnnotationResult& result, std::optional<QRectF>) {
-            if (self)
-                self->applyAnnotationResult(result, std::nullopt, true, std::nullopt);
-        });
-    });
+    prepare(extraDelay, [regions = services_.regions] { regions->captureFullScreen(); });
 }
 
 void CaptureCoordinator::captureText(double extraDelay) {
-    const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing* regions = services_.regions;
-    prepare(extraDelay, [self, regions] {
-        regions->captureText([self](const QString& text) {
-            if (self)
-                self->roads_->routes->announceCapturedText(text);
-        });
-    });
+    startRegionSession(extraDelay, ScreenshotOverlayMode::captureText);
 }
 
 void CaptureCoordinator::captureScrolling(double extraDelay) {
-    const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing* regions = services_.regions;
-    prepare(extraDelay, [self, regions] {
-        regions->pickScrollRegion([self](const QRectF& rect, std::optional<quint32> windowID) {
-            if (self)
-                self->roads_->routes->beginScrollSession(rect, windowID);
-        });
-    });
+    startRegionSession(extraDelay, ScreenshotOverlayMode::scrollCapture);
 }
 
 void CaptureCoordinator::translateRegion(double extraDelay) {
@@ -193,14 +178,7 @@ void CaptureCoordinator::translateRegion(double extraDelay) {
                             unavailableToastSeconds);
         return;
     }
-    const QPointer<CaptureCoordinator> self(this);
-    RegionCapturing* regions = services_.regions;
-    prepare(extraDelay, [self, regions] {
-        regions->translateRegion([self](const QImage& image, const QRectF& rect) {
-            if (self)
-                self->roads_->routes->presentTranslationCard(image, rect);
-        });
-    });
+    startRegionSession(extraDelay, ScreenshotOverlayMode::translate);
 }
 
 void CaptureCoordinator::captureRegionAfterDelay(std::optional<int> seconds) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/coordinator/CaptureCoordinating.h"
 #include "app/coordinator/CaptureHost.h"
-#include "app/coordinator/RegionCapturing.h"
+#include "capture/screenshot/RegionCapturing.h"
 #include "recording/audio/AudioRecordingControlling.h"
 #include "recording/session/RecordingControlling.h"
 #include "screen/CaptureContext.h"
@@ -96,6 +96,7 @@ public:
 private:
     CaptureHost* host() const;
     void prepare(double extraDelay, std::function<void()> body);
+    void startRegionSession(double extraDelay, ScreenshotOverlayMode mode);
 
     CaptureContext context_;
     std::weak_ptr<CaptureHost* const> host_;

@@ -3,7 +3,6 @@
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/coordinator/CaptureRoads.h"
 #include "app/coordinator/FeatureRoutes.h"
-#include "app/coordinator/RegionCapturing.h"
 #include "app/coordinator/StickerRoute.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/RecordingSessionServices.h"
@@ -118,7 +117,6 @@ FeatureControllers::FeatureControllers(PlatformServices& services, LocalizationM
       regionScreenshots_(std::make_unique<RegionScreenshotController>(
           context_,
           std::make_unique<SystemDisplayCapturer>(services.captureDisplays(), services.windowServer()))),
-      regions_(RegionCapturing::over(*regionScreenshots_)),
       textRecognizer_(std::make_shared<TextRecognizer>()),
       captureWarmer_(std::make_unique<CaptureWarmer>(services)) {
     // The screen recorder picks its regions through the region controller made above.
@@ -155,7 +153,7 @@ CaptureTranslationServices FeatureControllers::captureTranslation() {
 
 CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     CaptureCoordinatorServices made;
-    made.regions = regions_.get();
+    made.regions = regionScreenshots_.get();
     made.translationCards = translationCards_.get();
     made.translationAvailability = &translation_->availability();
     made.makeCountdown = [scheduler = &context_.scheduler, screens = &services_.screens(),

@@ -26,7 +26,6 @@ class PlatformServices;
 class RecordingArmedPreviews;
 class RecordingControlling;
 class RecordingSessionWindows;
-class RegionCapturing;
 class RegionScreenshotController;
 class RegionTranslating;
 class SettingsWindowPresenting;
@@ -73,7 +72,6 @@ public:
     AnnotationWindowController& editorWindow() const { return *editorWindow_; }
     CaptureCardController& captureCards() const { return *captureCards_; }
     RegionScreenshotController& regionScreenshots() const { return *regionScreenshots_; }
-    RegionCapturing& regions() const { return *regions_; }
     CaptureWarmer& captureWarmer() const { return *captureWarmer_; }
 
     // What the capture coordinator itself works with: the region sessions, translation
@@ -147,7 +145,6 @@ private:
     std::unique_ptr<AnnotationWindowController> editorWindow_;
     std::unique_ptr<CaptureCardController> captureCards_;
     std::unique_ptr<RegionScreenshotController> regionScreenshots_;
-    std::unique_ptr<RegionCapturing> regions_;
     std::shared_ptr<TextRecognizing> textRecognizer_;
     std::unique_ptr<CaptureWarmer> captureWarmer_;
 };

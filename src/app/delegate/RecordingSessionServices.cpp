@@ -1,6 +1,6 @@
 #include "app/delegate/RecordingSessionServices.h"
 
-#include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionCapturing.h"
 #include "capture/screenshot/ScreenRecordingPermission.h"
 #include "platform/CaptureDisplays.h"
 #include "platform/MovieFiles.h"
@@ -58,7 +58,7 @@ void runOnWorker(QThreadPool& pool, std::function<void()> work, std::function<vo
 
 std::unique_ptr<RecordingSession>
 RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& scheduler,
-                                      CaptureChromeRegistry& chrome, RegionScreenshotController& regions,
+                                      CaptureChromeRegistry& chrome, RegionCapturing& regions,
                                       std::shared_ptr<RecordingSessionUI> ui) {
     RecordingSession::Services services(scheduler);
     services.ui = std::move(ui);
@@ -70,13 +70,7 @@ RecordingSessionServices::makeSession(PlatformServices& platform, Scheduler& sch
         ScreenRecordingPermission::request(platform.privacyAccess());
         ScreenRecordingPermission::presentGuidanceAlert(platform.modalAlert(), platform.privacyAccess());
     };
-    services.pickTarget = [&regions](std::function<void(const RecordingSession::Pick&)> onStart) {
-        regions.pickRecordingTarget([onStart = std::move(onStart)](const QRectF& rect,
-                                                                   std::optional<quint32> windowID,
-                                                                   RecordingFormat format, bool pinAfterGIF) {
-            onStart({rect, windowID, format, pinAfterGIF});
-        });
-    };
+    services.pickTarget = [&regions] { regions.start(ScreenshotOverlayMode::record); };
     services.targetFor = [&platform](const QRectF& rect, std::optional<quint32> windowID) {
         return windowID ? RecordingTarget::window(*windowID, rect, platform.captureDisplays())
                         : RecordingTarget::region(rect, platform.captureDisplays());

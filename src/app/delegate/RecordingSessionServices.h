@@ -7,7 +7,7 @@ class CaptureChromeRegistry;
 class PlatformServices;
 class RecordingSession;
 class RecordingSessionUI;
-class RegionScreenshotController;
+class RegionCapturing;
 class Scheduler;
 
 namespace RecordingSessionServices {
@@ -16,8 +16,7 @@ namespace RecordingSessionServices {
 // the session. The session's blocking engine calls run on a worker of its own and complete
 // on the main thread.
 std::unique_ptr<RecordingSession> makeSession(PlatformServices& services, Scheduler& scheduler,
-                                              CaptureChromeRegistry& chrome,
-                                              RegionScreenshotController& regions,
+                                              CaptureChromeRegistry& chrome, RegionCapturing& regions,
                                               std::shared_ptr<RecordingSessionUI> ui);
 
 } // namespace RecordingSessionServices

@@ -37,7 +37,7 @@ std::optional<PixelColor> pixelColor(const QImage& frozen, double scale, double 
 // The overlay's copyColorUnderCursor(_:): writes the colour text of the pixel under the
 // loupe point to the clipboard as a derived own write. False, with nothing written, when
 // the loupe is hidden or has no colour; true otherwise, and the overlay then ends the
-// session as cancelled (onFinish(cancelled, nothing)), whatever the write gave.
+// session as cancelled (a cancelled Finished report), whatever the write gave.
 bool copyColorUnderCursor(ColorFormat format, const QImage& frozen, double scale, double viewHeight,
                           const std::optional<QPointF>& loupePoint, Clipboard& clipboard);
 

@@ -120,9 +120,10 @@ void OverlayCompletion::commitSelection(const QRectF& rect) {
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
-            view_.handOff().onScrollRegion(view_.globalRect(rect), std::nullopt);
+            view_.handOff().report(
+                RegionScreenshotReport::ScrollRegion{view_.globalRect(rect), std::nullopt});
         else
-            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().report(RegionScreenshotReport::cancelled());
         return;
     case Mode::translate: {
         const QImage image = croppedImage(rect);
@@ -141,9 +142,9 @@ void OverlayCompletion::completeSelection(const QRectF& rect, std::optional<quin
         return;
     case Mode::scrollCapture:
         if (view_.windowFrame())
-            view_.handOff().onScrollRegion(view_.globalRect(rect), windowID);
+            view_.handOff().report(RegionScreenshotReport::ScrollRegion{view_.globalRect(rect), windowID});
         else
-            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().report(RegionScreenshotReport::cancelled());
         return;
     case Mode::annotate:
     case Mode::captureText:
@@ -300,7 +301,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     };
     canvas_->onEscape = [self, this] {
         if (self)
-            view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+            view_.handOff().report(RegionScreenshotReport::cancelled());
     };
     canvas_->show();
     editor_->supportsOCR = imageAnalysisSupported(services());
@@ -313,7 +314,7 @@ void OverlayCompletion::beginAnnotation(const QRectF& rect, const QImage& image)
     view_.refreshCursorRects();
     canvas_->setFocus(Qt::OtherFocusReason);
     view_.update();
-    view_.handOff().onBeganAnnotation();
+    emit view_.annotationBegan();
 }
 
 void OverlayCompletion::finish(AnnotationAction action) {
@@ -322,7 +323,7 @@ void OverlayCompletion::finish(AnnotationAction action) {
     if (selection().committedSelection())
         saveLastRegion(*selection().committedSelection());
     if (!editor_) {
-        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::cancelled());
         return;
     }
     std::optional<QRectF> global;
@@ -344,19 +345,20 @@ void OverlayCompletion::finish(AnnotationAction action) {
                 return;
             inputHold_.reset();
             if (flat.isNull())
-                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::cancelled());
             else
-                view_.handOff().onFinish(AnnotationResult::finished(flat, action), global);
+                view_.handOff().report(
+                    RegionScreenshotReport::Finished{AnnotationResult::finished(flat, action), global});
         });
 }
 
 void OverlayCompletion::finishTranslateRegion(const QRectF& rect, const QImage& image) {
     if (textCaptureInFlight_ || !view_.windowFrame()) {
-        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::cancelled());
         return;
     }
     textCaptureInFlight_ = true;
-    view_.handOff().onRegionTranslate(image, view_.globalRect(rect));
+    view_.handOff().report(RegionScreenshotReport::TranslateRegion{image, view_.globalRect(rect)});
 }
 
 void OverlayCompletion::saveLastRegion(const QRectF& rect) {
@@ -434,7 +436,7 @@ void OverlayCompletion::captureTextAndFinish(const QImage& image) {
         image, &view_,
         [self, this](const QString& text) {
             if (self)
-                view_.handOff().onTextCaptured(text);
+                view_.handOff().report(RegionScreenshotReport::TextCaptured{text});
         },
         services().imageAnalyzerEngine(), services().backend<Clipboard>());
 }

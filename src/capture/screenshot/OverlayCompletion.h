@@ -63,12 +63,10 @@ public:
     void follow(std::function<void(const OverlayOutcome&)> follower) { outcome_.follow(std::move(follower)); }
 
     // Reads the text and QR codes of the chosen image, copies them and reports them
-    // through onTextCaptured; runs once per overlay.
+    // as the session's text report; runs once per overlay.
     void captureTextAndFinish(const QImage& image);
     // A hand-off of the chosen image (text or translation) is under way: no second one.
     bool textCaptureInFlight() const { return textCaptureInFlight_; }
-    bool textCaptureStarted() const { return textCaptureStarted_; }
-    void setTextCaptureInFlight(bool value) { textCaptureInFlight_ = value; }
 
     // Clears the editor's selection; false when nothing was selected. Escape deselects
     // before it ends the session.

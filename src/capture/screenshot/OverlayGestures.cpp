@@ -342,7 +342,7 @@ void OverlayGestures::mouseRelease(QMouseEvent* event) {
 }
 
 void OverlayGestures::rightMouseDown(QMouseEvent*) {
-    view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+    view_.handOff().report(RegionScreenshotReport::cancelled());
 }
 
 bool OverlayGestures::scrollWheel(QWheelEvent* event) {

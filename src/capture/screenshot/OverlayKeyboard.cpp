@@ -128,7 +128,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
         // keyboard's focus is.
         if (completion_.deselect())
             return true;
-        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::cancelled());
         return true;
     case VirtualKeys::returnKey:
     case VirtualKeys::keypadEnterKey:
@@ -219,7 +219,7 @@ bool OverlayKeyboard::keyDown(const QKeyEvent& event) {
                     return;
                 }
                 OwnClipboard::writeString(OwnClipboardWrite::derived, *text, services().generalClipboard());
-                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::cancelled());
             });
             return true;
         }
@@ -319,10 +319,10 @@ bool OverlayKeyboard::pointerOnThisDisplay() const {
 void OverlayKeyboard::apply(const CaptureModeShortcut& shortcut) {
     switch (shortcut.target.kind) {
     case CaptureModeTarget::Kind::audio:
-        view_.handOff().onSwitchToAudio();
+        view_.handOff().report(RegionScreenshotReport::SwitchToAudio{});
         return;
     case CaptureModeTarget::Kind::presentation:
-        view_.handOff().onSwitchToPresentation();
+        view_.handOff().report(RegionScreenshotReport::SwitchToPresentation{});
         return;
     case CaptureModeTarget::Kind::overlay:
         break;
@@ -353,9 +353,10 @@ void OverlayKeyboard::switchToScrollCaptureMode() {
     if (view_.mode() != Mode::annotate || !selection().committedSelection())
         return;
     if (view_.windowFrame())
-        view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection()), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::ScrollRegion{
+            view_.globalRect(*selection().committedSelection()), std::nullopt});
     else
-        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::cancelled());
 }
 
 bool OverlayKeyboard::handleArrowKey(quint32 keyCode, bool shift) {

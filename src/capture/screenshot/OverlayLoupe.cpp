@@ -25,5 +25,5 @@ void OverlayLoupe::adjustLoupeZoom(double levels) {
 void OverlayLoupe::copyColorUnderCursor(LoupeColor::ColorFormat format) {
     if (LoupeColor::copyColorUnderCursor(format, view_.frozen(), view_.scale(), view_.height(),
                                          selection().loupePoint(), services().generalClipboard()))
-        view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+        view_.handOff().report(RegionScreenshotReport::cancelled());
 }

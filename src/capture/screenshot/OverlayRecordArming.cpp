@@ -86,7 +86,7 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
         };
         actions.onCancel = [self, this] {
             if (self)
-                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::cancelled());
         };
         actions.onSwitchToScreenshot = [self, this] {
             if (self)
@@ -125,7 +125,7 @@ void OverlayRecordArming::beginRecordArming(const QRectF& rect, std::optional<qu
     // Return, Escape, the arrows and Alt+1…4 reach the overlay.
     view_.setFocus(Qt::OtherFocusReason);
     view_.update();
-    view_.handOff().onBeganAnnotation();
+    emit view_.annotationBegan();
 }
 
 void OverlayRecordArming::startRecordingFromArmed() {
@@ -135,8 +135,8 @@ void OverlayRecordArming::startRecordingFromArmed() {
     const QRectF screenRect = view_.globalRect(*selection().committedSelection());
     RecordingArmedModel& model = armedModel();
     ScreenshotDiagnostics::log(model.armedStartLogLine());
-    view_.handOff().onRecordStart(screenRect, selection().recordWindowID(), model.format(),
-                                  model.pinAfterGIF());
+    view_.handOff().report(RegionScreenshotReport::RecordStart{screenRect, selection().recordWindowID(),
+                                                               model.format(), model.pinAfterGIF()});
 }
 
 void OverlayRecordArming::updateCameraPreview(bool enabled) {

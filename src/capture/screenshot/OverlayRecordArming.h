@@ -17,7 +17,7 @@ public:
     RecordingArmedModel& armedModel();
     // Arms a region (no window) or a window.
     void beginRecordArming(const QRectF& rect, std::optional<quint32> windowID);
-    // Hands the armed region on through onRecordStart (record mode, a region, a window).
+    // Hands the armed region on as the RecordStart report (record mode, a region, a window).
     void startRecordingFromArmed();
     // Shows, moves or ends the camera bubble over the armed region.
     void updateCameraPreview(bool enabled);

@@ -51,7 +51,7 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
         },
         [self, this] {
             if (self)
-                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::cancelled());
         },
         true,
         [self, this] {
@@ -65,10 +65,10 @@ void OverlayToolbarPlacement::addToolbar(const QRectF&) {
             if (!self || view_.mode() != Mode::annotate || !selection().committedSelection())
                 return;
             if (view_.windowFrame())
-                view_.handOff().onScrollRegion(view_.globalRect(*selection().committedSelection()),
-                                               std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::ScrollRegion{
+                    view_.globalRect(*selection().committedSelection()), std::nullopt});
             else
-                view_.handOff().onFinish(AnnotationResult::cancelled(), std::nullopt);
+                view_.handOff().report(RegionScreenshotReport::cancelled());
         },
         [self, this](QSizeF translation, bool isFirst) {
             if (self)

@@ -71,7 +71,7 @@ void RegionScreenshotFreezer::begin(Mode mode, ReportHandler onReport) {
     if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
         ScreenRecordingPermission::request(context_.services.privacyAccess());
         presentPermissionGuidance();
-        onReport(RegionScreenshotReport::Finished{AnnotationResult::cancelled(), std::nullopt});
+        onReport(RegionScreenshotReport::cancelled());
         return;
     }
     MainThreadWaker::pump(wakeupSeconds, wakeupIntervalSeconds);
@@ -117,7 +117,7 @@ void RegionScreenshotFreezer::beginOpenMenuPath(Mode mode, const ReportHandler& 
 
     if (displays.isEmpty()) {
         context_.services.systemSound().beep();
-        onReport(RegionScreenshotReport::Finished{AnnotationResult::cancelled(), std::nullopt});
+        onReport(RegionScreenshotReport::cancelled());
         return;
     }
     presenter_.present(mode, byDisplay(displays), true, images, trims, list, onReport);
@@ -298,29 +298,27 @@ void RegionScreenshotFreezer::freezeFailed() {
     RegionScreenshotPresenter::showFailureToast(L(QStringLiteral("screenshot.freeze.failed")));
 }
 
-void RegionScreenshotFreezer::captureFullScreen(
-    std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult) {
+void RegionScreenshotFreezer::captureFullScreen(ReportHandler onReport) {
     if (!ScreenRecordingPermission::isGranted(context_.services.privacyAccess())) {
         ScreenRecordingPermission::request(context_.services.privacyAccess());
         presentPermissionGuidance();
-        onResult(AnnotationResult::cancelled(), std::nullopt);
+        onReport(RegionScreenshotReport::cancelled());
         return;
     }
     // Our chrome (the cards of earlier captures) is out of the picture, as in a session.
     QPointer<RegionScreenshotFreezer> self(this);
     context_.chrome.whenChromeHidden(context_.services.windowServer(),
-                                     [self, onResult](std::shared_ptr<CaptureChromeHold> hold) {
+                                     [self, onReport](std::shared_ptr<CaptureChromeHold> hold) {
                                          if (!self) {
-                                             onResult(AnnotationResult::cancelled(), std::nullopt);
+                                             onReport(RegionScreenshotReport::cancelled());
                                              return;
                                          }
-                                         self->grabFullScreen(onResult, std::move(hold));
+                                         self->grabFullScreen(onReport, std::move(hold));
                                      });
 }
 
-void RegionScreenshotFreezer::grabFullScreen(
-    const std::function<void(const AnnotationResult&, std::optional<QRectF>)>& onResult,
-    std::shared_ptr<CaptureChromeHold> chrome) {
+void RegionScreenshotFreezer::grabFullScreen(const ReportHandler& onReport,
+                                             std::shared_ptr<CaptureChromeHold> chrome) {
     // The reply may come after this controller ended; the sound is kept for it.
     const auto sound = context_.services.backend<SystemSound>();
     // The flatten copies the whole display (at 4K a wait on all cores): it runs on a thread of
@@ -329,15 +327,15 @@ void RegionScreenshotFreezer::grabFullScreen(
     const QPointer<QCoreApplication> app(QCoreApplication::instance());
     capturer_->captureScreenUnderCursor().then(
         QCoreApplication::instance(),
-        [onResult, sound, app, chrome](std::optional<CapturedDisplay> captured) {
+        [onReport, sound, app, chrome](std::optional<CapturedDisplay> captured) {
             // The display is in: our chrome comes back at once.
             chrome->release();
             if (!captured) {
                 sound->beep();
-                onResult(AnnotationResult::cancelled(), std::nullopt);
+                onReport(RegionScreenshotReport::cancelled());
                 return;
             }
-            QThread* worker = QThread::create([onResult, sound, app, captured = std::move(*captured)] {
+            QThread* worker = QThread::create([onReport, sound, app, captured = std::move(*captured)] {
                 const QImage image =
                     AnnotationRenderer::render(AnnotationDocument(captured.image, captured.scale));
                 if (!app)
@@ -345,13 +343,14 @@ void RegionScreenshotFreezer::grabFullScreen(
                 const QRectF frame = captured.screen.frame;
                 QMetaObject::invokeMethod(
                     app.data(),
-                    [onResult, sound, image, frame] {
+                    [onReport, sound, image, frame] {
                         if (!image.isNull()) {
-                            onResult(AnnotationResult::finished(image, AnnotationAction::copy), frame);
+                            onReport(RegionScreenshotReport::Finished{
+                                AnnotationResult::finished(image, AnnotationAction::copy), frame});
                             return;
                         }
                         sound->beep();
-                        onResult(AnnotationResult::cancelled(), std::nullopt);
+                        onReport(RegionScreenshotReport::cancelled());
                     },
                     Qt::QueuedConnection);
             });

@@ -47,8 +47,9 @@ public:
 
     // Starts a session unless one runs or is starting; its report goes to `onReport`.
     void begin(Mode mode, ReportHandler onReport);
-    // The display under the pointer as a copied capture, with no overlay.
-    void captureFullScreen(std::function<void(const AnnotationResult&, std::optional<QRectF>)> onResult);
+    // The display under the pointer as a copied capture, with no overlay, reported to
+    // `onReport` as one Finished with the display's frame.
+    void captureFullScreen(ReportHandler onReport);
     // Our chrome hidden for the session's grabs comes back.
     void restoreChrome();
     DisplayCapturing& capturer() const { return *capturer_; }
@@ -60,8 +61,7 @@ private:
     void beginOpenMenuPath(Mode mode, const ReportHandler& onReport, const QList<WindowListEntry>& list);
     void beginNormalPath(Mode mode, const ReportHandler& onReport, const QList<WindowListEntry>& list);
     void grabAndPresent(Mode mode, const ReportHandler& onReport, const QList<WindowListEntry>& list);
-    void grabFullScreen(const std::function<void(const AnnotationResult&, std::optional<QRectF>)>& onResult,
-                        std::shared_ptr<CaptureChromeHold> chrome);
+    void grabFullScreen(const ReportHandler& onReport, std::shared_ptr<CaptureChromeHold> chrome);
     void landCaptures(const QList<CapturedDisplay>& captures, double freezeStart);
     void scheduleLandingDeadline(int generation);
     void freezeFailed();

@@ -203,47 +203,27 @@ void RegionScreenshotPresenter::report(const RegionScreenshotReport::Any& report
 void RegionScreenshotPresenter::cancel() {
     // A session dismissed from outside reports nothing more.
     if (onReport_)
-        report(RegionScreenshotReport::Finished{AnnotationResult::cancelled(), std::nullopt}, onReport_);
+        report(RegionScreenshotReport::cancelled(), onReport_);
 }
 
 void RegionScreenshotPresenter::wireReports(ScreenshotOverlayView* view, OverlayWindow* window) {
-    namespace R = RegionScreenshotReport;
     QPointer<RegionScreenshotPresenter> self(this);
-    // Each of the view's hand-offs is one kind of report, told to the session that made the view.
-    const auto tell = [self, handler = onReport_](const R::Any& report,
-                                                  const std::function<void()>& before = {}) {
-        if (self)
-            self->report(report, handler, before);
-    };
     OverlayHandOff handOff = view->handOff();
-    handOff.onFinish = [tell](const AnnotationResult& result, std::optional<QRectF> rect) {
-        tell(R::Finished{result, rect});
-    };
-    handOff.onTextCaptured = [tell](const QString& text) { tell(R::TextCaptured{text}); };
-    handOff.onRecordStart =
-        [tell, armed = context_.armedRecording](const QRectF& rect, std::optional<quint32> windowID,
-                                                RecordingFormat format, bool pinAfterGIF) {
-            tell(R::RecordStart{rect, windowID, format, pinAfterGIF},
-                 // Closing the overlays must leave the camera preview to the recording.
-                 [armed] {
-                     if (armed)
-                         armed->handOffCameraPreview();
-                 });
-        };
-    handOff.onScrollRegion = [tell](const QRectF& rect, std::optional<quint32> windowID) {
-        tell(R::ScrollRegion{rect, windowID});
-    };
-    handOff.onRegionTranslate = [tell](const QImage& image, const QRectF& rect) {
-        tell(R::TranslateRegion{image, rect});
-    };
-    handOff.onSwitchToAudio = [tell] { tell(R::SwitchToAudio{}); };
-    handOff.onSwitchToPresentation = [tell] { tell(R::SwitchToPresentation{}); };
-    QPointer<OverlayWindow> weakWindow(window);
-    handOff.onBeganAnnotation = [self, weakWindow] {
-        if (self)
-            self->keepOnly(weakWindow);
+    // The view's report is told to the session that made the view.
+    handOff.report = [self, handler = onReport_,
+                      armed = context_.armedRecording](const RegionScreenshotReport::Any& told) {
+        if (!self)
+            return;
+        self->report(told, handler, [armed, &told] {
+            // Closing the overlays must leave the camera preview to the recording.
+            if (armed && std::holds_alternative<RegionScreenshotReport::RecordStart>(told))
+                armed->handOffCameraPreview();
+        });
     };
     view->setHandOff(std::move(handOff));
+    QPointer<OverlayWindow> weakWindow(window);
+    connect(view, &ScreenshotOverlayView::annotationBegan, this,
+            [this, weakWindow] { keepOnly(weakWindow); });
 }
 
 void RegionScreenshotPresenter::showIfFrozen(Slot& slot) {

@@ -40,4 +40,9 @@ struct SwitchToPresentation {};
 using Any = std::variant<Finished, TextCaptured, RecordStart, ScrollRegion, TranslateRegion, SwitchToAudio,
                          SwitchToPresentation>;
 
+// The session ended with nothing to hand on.
+inline Finished cancelled() {
+    return {AnnotationResult::cancelled(), std::nullopt};
+}
+
 } // namespace RegionScreenshotReport

@@ -129,6 +129,9 @@ public:
 signals:
     // A coalesced hint refresh ran.
     void hintRefreshed();
+    // The overlay began annotating its region in place (or arming it for a recording): the
+    // session's other overlays may go.
+    void annotationBegan();
 
 protected:
     bool event(QEvent* event) override;

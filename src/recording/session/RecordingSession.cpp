@@ -131,11 +131,7 @@ void RecordingSession::beginInteractive() {
     if (services_.prepareRecording)
         if (const auto display = services_.displayUnderCursor ? services_.displayUnderCursor() : std::nullopt)
             services_.prepareRecording(display->displayID());
-    std::weak_ptr<bool> alive = alive_;
-    services_.pickTarget([this, alive](const Pick& pick) {
-        if (alive.lock() && *alive.lock())
-            startFromPicker(pick);
-    });
+    services_.pickTarget();
 }
 
 void RecordingSession::startFromPicker(const Pick& pick) {

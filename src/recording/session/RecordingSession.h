@@ -120,8 +120,8 @@ public:
         std::function<bool()> canReadScreen;
         // Asks for screen access and shows the guidance.
         std::function<void()> requestScreenAccess;
-        // Opens the region picker in record mode; calls back with the pick.
-        std::function<void(std::function<void(const Pick&)> onStart)> pickTarget;
+        // Opens the region picker in record mode; the pick comes back through startFromPicker.
+        std::function<void()> pickTarget;
         std::function<std::optional<RecordingTarget>(const QRectF&, std::optional<quint32> windowID)>
             targetFor;
         std::function<std::optional<RecordingTarget>()> displayUnderCursor;

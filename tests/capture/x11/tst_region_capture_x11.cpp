@@ -5,6 +5,7 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "editor/CaptureContextTestSupport.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
@@ -198,18 +199,18 @@ class TestRegionCaptureX11 : public QObject {
     }
 
     ScreenshotOverlayView* view() const {
-        const QList<OverlayWindow*> windows = controller->windows();
+        const QList<OverlayWindow*> windows = controller->presenter().windows();
         return windows.isEmpty() ? nullptr : qobject_cast<ScreenshotOverlayView*>(windows.first()->content());
     }
 
     // Ctrl+Shift+2, then waits until the overlays are frozen and hold the keyboard.
     void pressHotKey() {
-        QVERIFY(!controller->isRunning());
+        QVERIFY(!controller->presenter().isRunning());
         input->chord({XTestInput::control, XTestInput::shift}, '2');
-        QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
-        QCOMPARE(controller->windows().size(), QGuiApplication::screens().size());
-        for (OverlayWindow* window : controller->windows()) {
+        QTRY_VERIFY_WITH_TIMEOUT(controller->presenter().isRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->presenter().focusedWindow(), 5000);
+        QCOMPARE(controller->presenter().windows().size(), QGuiApplication::screens().size());
+        for (OverlayWindow* window : controller->presenter().windows()) {
             auto* overlay = qobject_cast<ScreenshotOverlayView*>(window->content());
             QVERIFY(overlay && overlay->hasFrozenBitmap());
         }
@@ -249,7 +250,7 @@ class TestRegionCaptureX11 : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(reports.size(), qsizetype(1), 5000);
         settle(400);
         QCOMPARE(reports.size(), qsizetype(1));
-        QTRY_VERIFY(!controller->isRunning());
+        QTRY_VERIFY(!controller->presenter().isRunning());
     }
 
     // A global rectangle (y up, points) of a rectangle in the root's pixels.
@@ -326,9 +327,7 @@ private slots:
         hotKey = hotKeys->create(binding.keyCode, binding.modifierMask, 1, [this] {
             if (!controller)
                 return;
-            controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
-                reports.append({result, rect});
-            });
+            controller->start(ScreenshotOverlayMode::annotate);
         });
         QVERIFY2(hotKey, "Ctrl+Shift+2 could not be registered");
     }
@@ -353,13 +352,18 @@ private slots:
         controller = std::make_unique<RegionScreenshotController>(
             capture->context,
             std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
+        // The finished reports (annotated or cancelled) are the ones these tests look at.
+        controller->setReportReceiver([this](const RegionScreenshotReport::Any& report, auto) {
+            if (const auto* finished = std::get_if<RegionScreenshotReport::Finished>(&report))
+                reports.append({finished->result, finished->rect});
+        });
         reports.clear();
         input->moveTo(QPoint(5, 5));
         settle();
     }
     void cleanup() {
-        if (controller->isRunning())
-            controller->dismiss();
+        if (controller->presenter().isRunning())
+            controller->presenter().dismiss();
         QTRY_VERIFY(screenCoveringOverrides().isEmpty());
         input->moveTo(QPoint(5, 5));
         controller.reset();
@@ -374,7 +378,7 @@ private slots:
         STEP(pressHotKey());
         const QList<xcb_window_t> covering = screenCoveringOverrides();
         QCOMPARE(covering.size(), QGuiApplication::screens().size());
-        for (OverlayWindow* window : controller->windows()) {
+        for (OverlayWindow* window : controller->presenter().windows()) {
             const WindowFacts f = facts(xcb_window_t(window->winId()));
             QVERIFY(f.overrideRedirect);
             QVERIFY(f.viewable);
@@ -445,13 +449,13 @@ private slots:
     // A secondary click ends the session: cancelled, once, and no overlay stays mapped.
     void rightClickCancels() {
         STEP(pressHotKey());
-        const QList<OverlayWindow*> windows = controller->windows();
+        const QList<OverlayWindow*> windows = controller->presenter().windows();
         input->click(emptyPoint(), 3);
         STEP(expectOneReport());
         QCOMPARE(reports.first().result, AnnotationResult::cancelled());
         QVERIFY(!reports.first().rect);
         QTRY_VERIFY(screenCoveringOverrides().isEmpty());
-        QVERIFY(controller->windows().isEmpty());
+        QVERIFY(controller->presenter().windows().isEmpty());
     }
 
     // Cancelling over another program's window leaves the next session whole: it still gets
@@ -481,10 +485,8 @@ private slots:
         const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         // The menu holds the keyboard, so no hot key can fire: the session starts as a
         // delayed capture would start it.
-        controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
-            reports.append({result, rect});
-        });
-        QVERIFY(controller->isRunning());
+        controller->start(ScreenshotOverlayMode::annotate);
+        QVERIFY(controller->presenter().isRunning());
         QVERIFY(view()->hasFrozenBitmap());
         QVERIFY(view()->frozen().convertToFormat(QImage::Format_RGB32) ==
                 before.convertToFormat(QImage::Format_RGB32));
@@ -494,9 +496,9 @@ private slots:
         // Escape goes to the menu, which holds the keyboard; then the overlay takes it.
         input->tap(XTestInput::escape);
         QTRY_VERIFY_WITH_TIMEOUT(helperSaid("menu closed"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->presenter().focusedWindow(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(foreignKeyboardGrab(), uint8_t(XCB_GRAB_STATUS_ALREADY_GRABBED), 5000);
-        QVERIFY(controller->isRunning());
+        QVERIFY(controller->presenter().isRunning());
         const qsizetype heard = helperKeys().size();
         input->tap('z');
         settle(300);
@@ -514,9 +516,7 @@ private slots:
         input->moveTo(helperRect.center());
         settle();
         const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        controller->captureFullScreen([this](const AnnotationResult& result, std::optional<QRectF> rect) {
-            reports.append({result, rect});
-        });
+        controller->captureFullScreen();
         STEP(expectOneReport());
         QVERIFY(screenCoveringOverrides().isEmpty());
         const Report& report = reports.first();

@@ -9,6 +9,7 @@
 #include "capture/screenshot/OverlayParts.h"
 #include "capture/screenshot/OverlayWindow.h"
 #include "capture/screenshot/RegionScreenshotController.h"
+#include "capture/screenshot/RegionScreenshotPresenter.h"
 #include "editor/CaptureContextTestSupport.h"
 #include "platform/Platform.h"
 #include "platform/PreferencesStore.h"
@@ -206,18 +207,18 @@ class TestOverlayExtrasX11 : public QObject {
     void settle(int ms = 150) { QTest::qWait(ms); }
 
     ScreenshotOverlayView* view() const {
-        const QList<OverlayWindow*> windows = controller->windows();
+        const QList<OverlayWindow*> windows = controller->presenter().windows();
         return windows.isEmpty() ? nullptr : qobject_cast<ScreenshotOverlayView*>(windows.first()->content());
     }
 
     // Ctrl+Shift+2, then waits until the overlay is frozen and holds the keyboard.
     void pressHotKey() {
-        QVERIFY(!controller->isRunning());
+        QVERIFY(!controller->presenter().isRunning());
         screenBefore =
             QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_ARGB32);
         input->chord({XTestInput::control, XTestInput::shift}, '2');
-        QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->focusedWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->presenter().isRunning(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->presenter().focusedWindow(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->hasFrozenBitmap(), 5000);
         settle();
     }
@@ -235,7 +236,7 @@ class TestOverlayExtrasX11 : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(reports.size(), qsizetype(1), 10000);
         settle(400);
         QCOMPARE(reports.size(), qsizetype(1));
-        QTRY_VERIFY(!controller->isRunning());
+        QTRY_VERIFY(!controller->presenter().isRunning());
     }
 
     // The copied PNG of the region: loaded, as large as expected.
@@ -362,9 +363,7 @@ private slots:
         hotKey = hotKeys->create(binding.keyCode, binding.modifierMask, 1, [this] {
             if (!controller)
                 return;
-            controller->capture([this](const AnnotationResult& result, std::optional<QRectF> rect) {
-                reports.append({result, rect});
-            });
+            controller->start(ScreenshotOverlayMode::annotate);
         });
         QVERIFY2(hotKey, "Ctrl+Shift+2 could not be registered");
     }
@@ -397,8 +396,10 @@ private slots:
         controller = std::make_unique<RegionScreenshotController>(
             capture->context,
             std::make_unique<SystemDisplayCapturer>(Platform::captureDisplays(), Platform::windowServer()));
-        controller->setReportOutlet([this](const RegionScreenshotReport::Any& report) {
-            if (const auto* text = std::get_if<RegionScreenshotReport::TextCaptured>(&report))
+        controller->setReportReceiver([this](const RegionScreenshotReport::Any& report, auto) {
+            if (const auto* finished = std::get_if<RegionScreenshotReport::Finished>(&report))
+                reports.append({finished->result, finished->rect});
+            else if (const auto* text = std::get_if<RegionScreenshotReport::TextCaptured>(&report))
                 texts.append(text->text);
             else if (std::holds_alternative<RegionScreenshotReport::SwitchToAudio>(report))
                 ++audioRequests;
@@ -411,8 +412,8 @@ private slots:
         for (xcb_keysym_t modifier : {XTestInput::control, XTestInput::alt, XTestInput::shift})
             input->key(modifier, false);
         input->button(1, false);
-        if (controller->isRunning())
-            controller->dismiss();
+        if (controller->presenter().isRunning())
+            controller->presenter().dismiss();
         QTRY_VERIFY(probe->screenCoveringOverrides().isEmpty());
         input->moveTo(QPoint(5, 5));
         controller.reset();
@@ -609,11 +610,11 @@ private slots:
         }
         input->tap('a');
         QTRY_COMPARE_WITH_TIMEOUT(audioRequests, 1, 5000);
-        QTRY_VERIFY(!controller->isRunning());
+        QTRY_VERIFY(!controller->presenter().isRunning());
         STEP(pressHotKey());
         input->tap('p');
         QTRY_COMPARE_WITH_TIMEOUT(presentationRequests, 1, 5000);
-        QTRY_VERIFY(!controller->isRunning());
+        QTRY_VERIFY(!controller->presenter().isRunning());
         settle(300);
         QCOMPARE(audioRequests, 1);
         QVERIFY(reports.isEmpty());
@@ -695,7 +696,7 @@ private slots:
         input->drag(region.topLeft(), region.bottomRight());
         // Recognition under the sanitizers on a loaded machine has taken 80 s.
         QTRY_COMPARE_WITH_TIMEOUT(texts.size(), qsizetype(1), 180000);
-        QTRY_VERIFY(!controller->isRunning());
+        QTRY_VERIFY(!controller->presenter().isRunning());
         const QString copied = clipboardText();
         QCOMPARE(texts.first(), copied);
         const QStringList lines = copied.split(u'\n');
@@ -729,7 +730,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bells->count(), rung + 1, 5000);
         input->key(XTestInput::control, false);
         settle(300);
-        QVERIFY(controller->isRunning());
+        QVERIFY(controller->presenter().isRunning());
         QCOMPARE(clipboardText(), QStringLiteral("kept"));
         input->tap(XTestInput::escape);
         STEP(expectOneReport());
