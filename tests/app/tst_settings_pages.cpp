@@ -196,15 +196,15 @@ QStringList cutTexts(QWidget* page) {
 }
 } // namespace
 
-// Each page of the settings window in German, French and Japanese: every label and button
+// Each page of the settings window in each language but English: every label and button
 // shows its whole text inside the window, which keeps its size.
 void TestSettingsPages::everyPageFitsItsWindowInEachLanguage_data() {
     QTest::addColumn<AppLanguage>("language");
     QTest::addColumn<SettingsSection>("section");
-    for (const auto& [name, language] : {std::pair{"de", AppLanguage::de}, std::pair{"fr", AppLanguage::fr},
-                                         std::pair{"ja", AppLanguage::ja}})
-        for (SettingsSection section : BrenzaSettingsRoot::sidebarSections())
-            QTest::addRow("%s %s", name, qPrintable(toRawValue(section))) << language << section;
+    for (const auto& [language, name] : rawValueTable(AppLanguage{}))
+        if (language != AppLanguage::system && language != AppLanguage::en)
+            for (SettingsSection section : BrenzaSettingsRoot::sidebarSections())
+                QTest::addRow("%s %s", name, qPrintable(toRawValue(section))) << language << section;
 }
 
 void TestSettingsPages::everyPageFitsItsWindowInEachLanguage() {

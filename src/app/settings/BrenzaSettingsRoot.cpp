@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // One sidebar row: the section's symbol, its title, and the selection behind them.
@@ -127,7 +128,7 @@ BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, Setti
     column->addLayout(body, 1);
 
     auto* sidebar = new QWidget(this);
-    sidebar->setFixedWidth(176);
+    sidebar_ = sidebar;
     auto* side = new QVBoxLayout(sidebar);
     side->setContentsMargins(0, 10, 0, 10);
     side->setSpacing(2);
@@ -143,12 +144,13 @@ BrenzaSettingsRoot::BrenzaSettingsRoot(const SettingsRootContext& context, Setti
             navigator_->open({section, {}, {}, {}, {}});
         });
         auto* padded = new QHBoxLayout;
-        padded->setContentsMargins(10, 0, 10, 0);
+        padded->setContentsMargins(sidebarRowInset, 0, sidebarRowInset, 0);
         padded->addWidget(row);
         side->addLayout(padded);
         rows_.insert(section, row);
     }
     side->addStretch(1);
+    fitSidebar();
     body->addWidget(sidebar);
     body->addWidget(new Divider(Qt::Vertical, this));
     content_ = new QStackedWidget(this);
@@ -355,6 +357,14 @@ void BrenzaSettingsRoot::cycleSection(bool backwards) {
     navigator_->open({sections.at(next), {}, {}, {}, {}});
 }
 
+void BrenzaSettingsRoot::fitSidebar() {
+    // 176 points, or as wide as the longest section title needs in this language.
+    int widest = sidebarWidth;
+    for (QAbstractButton* row : rows_)
+        widest = std::max(widest, row->sizeHint().width() + 2 * sidebarRowInset);
+    sidebar_->setFixedWidth(widest);
+}
+
 void BrenzaSettingsRoot::rebuildTexts() {
     // Pages are made again in the new language; the navigator, query and settings stay.
     for (auto it = pages_.begin(); it != pages_.end(); ++it)
@@ -367,6 +377,7 @@ void BrenzaSettingsRoot::rebuildTexts() {
     search_->retranslate();
     for (QAbstractButton* row : rows_)
         static_cast<SidebarRow*>(row)->retitle();
+    fitSidebar();
     if (window())
         window()->setWindowTitle(L("settings.title"));
     showContent();

@@ -60,10 +60,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int sidebarWidth = 176;
+    static constexpr int sidebarRowInset = 10;
+
     void edit(const std::function<void(AppSettings&)>& change);
     void applyTheme();
     void showContent();
     void rebuildTexts();
+    // Widens the sidebar where a section's title needs more than its usual width.
+    void fitSidebar();
     void refreshSidebar();
     QWidget* pageFor(SettingsSection section);
     // Makes the pages not yet visited, one per event-loop turn while the window is on
@@ -78,6 +83,7 @@ private:
     SettingsPageFacts* facts_;
     SettingsHeader* header_;
     SettingsSearchField* search_;
+    QWidget* sidebar_ = nullptr;
     QHash<SettingsSection, QAbstractButton*> rows_;
     QStackedWidget* content_;
     SettingsSearchResults* results_;
