@@ -183,15 +183,11 @@ class FakeHost final : public CaptureHost {
 public:
     FakeHost() : CaptureHost(Platform::scheduler()) {}
     QList<double> prepared;
-    QWindow* anchor = nullptr;
-    QList<bool> pins;
     void prepareForCapture(double extraDelay, std::function<void()> then) override {
         events << QStringLiteral("prepare %1").arg(extraDelay);
         prepared << extraDelay;
         CaptureHost::prepareForCapture(extraDelay, std::move(then));
     }
-    QWindow* pinAnchorWindow() const override { return anchor; }
-    void captureDidPin(bool wasHostWindowVisible) override { pins << wasHostWindowVisible; }
 };
 
 class FakeStickers final : public StickerPinning {
@@ -330,7 +326,6 @@ public:
             roads.translationCards = services.translationCards;
         if (!roads.translationAvailability)
             roads.translationAvailability = services.translationAvailability;
-        roads.host = host;
         roads.settings = settings;
         fill(roads);
         sink.fill(roads);

@@ -4,7 +4,6 @@
 #include "CoordinatorTestSupport.h"
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/coordinator/CaptureRoads.h"
-#include "app/coordinator/StickerRoute.h"
 #include "capture/card/CaptureCardActions.h"
 #include "capture/output/CaptureClipboardWriter.h"
 #include "capture/output/CaptureFileWriter.h"
@@ -18,6 +17,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
 #include "stickers/model/StickerPinning.h"
+#include "stickers/route/StickerRoute.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationAvailability.h"
 
@@ -574,40 +574,23 @@ private slots:
         QCOMPARE(ScreenshotDecoration::logLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12), line);
     }
 
-    // Three stickers cascade 28 points apart; only the last may take the keyboard, and
-    // only when the anchor window is hidden; the host learns whether it showed.
-    void pinCascades_data() {
-        QTest::addColumn<int>("anchor"); // 0 none, 1 hidden, 2 visible
-        QTest::addColumn<QList<bool>>("keys");
-        QTest::newRow("no anchor") << 0 << QList<bool>{false, false, true};
-        QTest::newRow("hidden anchor") << 1 << QList<bool>{false, false, true};
-        QTest::newRow("visible anchor") << 2 << QList<bool>{false, false, false};
-    }
+    // Three stickers cascade 28 points apart, near no window; only the last may take the
+    // keyboard.
     void pinCascades() {
-        QFETCH(int, anchor);
-        QFETCH(QList<bool>, keys);
-        QWindow window;
-        if (anchor == 2)
-            window.show();
         FakeHost host;
-        host.anchor = anchor ? &window : nullptr;
         auto coordinator = make(&host);
-        coordinator->pin({}, true);
+        coordinator->pin({});
         QVERIFY(stickers->pins.isEmpty());
-        QVERIFY(host.pins.isEmpty());
 
-        coordinator->pin({StickerPayload(), StickerPayload(), StickerPayload()}, true);
+        coordinator->pin({StickerPayload(), StickerPayload(), StickerPayload()});
+        const QList<bool> keys{false, false, true};
         QCOMPARE(stickers->pins.size(), qsizetype(3));
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
             QCOMPARE(stickers->pins.at(i).mayTakeFocus, keys.at(i));
-            QCOMPARE(stickers->pins.at(i).near, host.anchor);
+            QCOMPARE(stickers->pins.at(i).near, nullptr);
             QCOMPARE(stickers->pins.at(i).frame, std::nullopt);
         }
-        QCOMPARE(host.pins, QList<bool>{anchor == 2});
-        // Without asking, the host is not told.
-        coordinator->pin({StickerPayload()}, false);
-        QCOMPARE(host.pins.size(), qsizetype(1));
     }
 
     // A card's pin becomes an image sticker at the card's frame, at once: a plain capture is
@@ -670,13 +653,11 @@ private slots:
         QCOMPARE(stickers->toggles, 1);
     }
 
-    // An image opened for editing: encoded, shown as a sticker being edited near the
-    // anchor; its result is delivered with the caller's scale and freshness.
+    // An image opened for editing: encoded, shown as a sticker being edited near no
+    // window; its result is delivered with the caller's scale and freshness.
     void annotateFeedsItsResultBack() {
         setShadow(true);
-        QWindow window;
         FakeHost host;
-        host.anchor = &window;
         auto coordinator = make(&host);
         QImage image(6, 5, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::green);
@@ -684,7 +665,7 @@ private slots:
         // Its PNG is made on a worker first.
         QVERIFY(stickers->edited.isEmpty());
         QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
-        QCOMPARE(stickers->editedNear, &window);
+        QCOMPARE(stickers->editedNear, nullptr);
         QVERIFY(stickers->translating);
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
@@ -724,7 +705,7 @@ private slots:
     }
 
     // Pin Clipboard reads and resolves the clipboard on a worker: nothing pinnable beeps,
-    // a picture becomes one sticker the host hears of.
+    // a picture becomes one sticker.
     void pinClipboardReadsOnAWorker() {
         FakeHost host;
         auto coordinator = make(&host);
@@ -737,7 +718,6 @@ private slots:
         QVERIFY(stickers->pins.isEmpty());
         QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
         QCOMPARE(stickers->pins[0].payload.image()->image.size(), QSize(4, 3));
-        QCOMPARE(host.pins, QList<bool>{false});
         QCOMPARE(platform->systemSound->beeps, 1);
     }
 

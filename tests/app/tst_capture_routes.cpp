@@ -1,10 +1,10 @@
 // The coordinator as switchboard of recordings and scroll captures, over fake recorders,
 // a fake audio panel and a scripted scroll session.
-#include "app/coordinator/StickerRoute.h"
 #include "platform/ClipboardTypes.h"
 #include "recording/RoutesTestSupport.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
+#include "stickers/route/StickerRoute.h"
 
 #include <QFile>
 #include <QTemporaryDir>
