@@ -19,7 +19,7 @@
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/model/StickerPinning.h"
+#include "stickers/FakeStickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
@@ -188,41 +188,6 @@ public:
         prepared << extraDelay;
         CaptureHost::prepareForCapture(extraDelay, std::move(then));
     }
-};
-
-class FakeStickers final : public StickerPinning {
-public:
-    struct Pin {
-        StickerPayload payload;
-        QWindow* near = nullptr;
-        bool mayTakeFocus = false;
-        std::optional<QRectF> frame;
-        double offset = 0;
-    };
-    QList<Pin> pins;
-    QList<StickerPayload> edited;
-    QWindow* editedNear = nullptr;
-    bool translating = false;
-    std::function<void(const AnnotationResult&)> onResult;
-    QUuid pin(const StickerPayload& payload, QWindow* near, bool allowsInitialFocus,
-              std::optional<QRectF> preferredFrame, double cascadeOffset, std::optional<double>,
-              std::optional<QPointF>, std::optional<StickerRestoreState>, bool) override {
-        events << "sticker";
-        pins.append({payload, near, allowsInitialFocus, preferredFrame, cascadeOffset});
-        return QUuid::createUuid();
-    }
-    void annotate(const StickerPayload& payload, QWindow* near, bool translate,
-                  std::function<void(const AnnotationResult&)> done) override {
-        edited << payload;
-        editedNear = near;
-        translating = translate;
-        onResult = std::move(done);
-    }
-    int toggles = 0;
-    void toggleAllVisibility() override { ++toggles; }
-    StickerVisibilityState visibilityState() const override { return StickerVisibilityState::none; }
-    int stickerCount() const override { return int(pins.size()); }
-    int hiddenStickerCount() const override { return 0; }
 };
 
 class FakeCards final : public RegionTranslating {

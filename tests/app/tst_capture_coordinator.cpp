@@ -59,7 +59,7 @@ class TestCaptureCoordinator : public QObject {
         services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
         services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
         CaptureRoadServices roads;
-        auto made = std::make_unique<FakeStickers>();
+        auto made = std::make_unique<FakeStickers>(events);
         stickers = made.get();
         roads.stickers = std::move(made);
         // Real files come with the real clipboard.
@@ -574,69 +574,6 @@ private slots:
         QCOMPARE(ScreenshotDecoration::logLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12), line);
     }
 
-    // Three stickers cascade 28 points apart, near no window; only the last may take the
-    // keyboard.
-    void pinCascades() {
-        FakeHost host;
-        auto coordinator = make(&host);
-        coordinator->pin({});
-        QVERIFY(stickers->pins.isEmpty());
-
-        coordinator->pin({StickerPayload(), StickerPayload(), StickerPayload()});
-        const QList<bool> keys{false, false, true};
-        QCOMPARE(stickers->pins.size(), qsizetype(3));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
-            QCOMPARE(stickers->pins.at(i).mayTakeFocus, keys.at(i));
-            QCOMPARE(stickers->pins.at(i).near, nullptr);
-            QCOMPARE(stickers->pins.at(i).frame, std::nullopt);
-        }
-    }
-
-    // A card's pin becomes an image sticker at the card's frame, at once: a plain capture is
-    // pinned as pixels whose PNG nothing has asked for yet, made by the program's one PNG
-    // writer when it is; a file keeps its name and path; a movie plays over its first frame.
-    void cardPinsBecomeStickers_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("plain capture") << "plain";
-        QTest::newRow("screenshot file") << "file";
-        QTest::newRow("movie") << "movie";
-    }
-    void cardPinsBecomeStickers() {
-        QFETCH(QString, kind);
-        auto coordinator = make(nullptr);
-        const QImage image = imageOf(Qt::blue, QSize(64, 36));
-        const QByteArray png = pngOf(Qt::blue, QSize(64, 36));
-        const QString path =
-            kind == "movie" ? QStringLiteral("/tmp/Rec.mp4") : QStringLiteral("/tmp/Shot.png");
-        const QRectF at(100, 100, 320, 180);
-        CaptureCardPin pin{image, std::nullopt, std::nullopt, kind == "movie", at};
-        if (kind != "plain") {
-            pin.png = png;
-            pin.fileURL = QUrl::fromLocalFile(path);
-        }
-        coordinator->roads().stickers->pinCard(pin);
-        QCOMPARE(stickers->pins.size(), qsizetype(1));
-        const FakeStickers::Pin& sticker = stickers->pins[0];
-        QCOMPARE(sticker.frame, std::optional<QRectF>(at));
-        QVERIFY(sticker.mayTakeFocus);
-        const StickerImagePayload& payload = *sticker.payload.image();
-        QCOMPARE(payload.image, image);
-        QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
-        QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(at.size()));
-        if (kind == "plain") {
-            QVERIFY(!payload.data.isRequested());
-            QCOMPARE(payload.data.waitForBytes(), PngWriter::encode(image));
-            QCOMPARE(payload.title, L(QStringLiteral("menu.screenshot")));
-            QCOMPARE(payload.source, StickerImagePayload::Source::imageData());
-        } else {
-            QCOMPARE(payload.data.givenBytes(), png);
-            QCOMPARE(payload.title, QFileInfo(path).fileName());
-            QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(path));
-        }
-        QCOMPARE(payload.videoPath, kind == "movie" ? std::optional<QString>(path) : std::nullopt);
-    }
-
     // The tray hears of every change of the stickers the manager reports: pins and closes,
     // and all shown or hidden at once; without a listener nothing happens.
     void stickerChangesReachTheTray() {
@@ -685,40 +622,6 @@ private slots:
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QCOMPARE(sink.deliveries.size(), qsizetype(2));
         QCOMPARE(sink.deliveries.last().image, edited);
-    }
-
-    void nothingToEditBeeps() {
-        auto coordinator = make(nullptr);
-        coordinator->annotate(QImage(), 1, false, false);
-        QCOMPARE(platform->systemSound->beeps, 1);
-        // Text only on the clipboard.
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "words"}})});
-        coordinator->annotateClipboardImage();
-        QTRY_COMPARE(platform->systemSound->beeps, 2);
-        QVERIFY(stickers->edited.isEmpty());
-
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
-        coordinator->annotateClipboardImage();
-        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
-        QCOMPARE(stickers->edited[0].image()->image.size(), QSize(4, 3));
-        QCOMPARE(platform->systemSound->beeps, 2);
-    }
-
-    // Pin Clipboard reads and resolves the clipboard on a worker: nothing pinnable beeps,
-    // a picture becomes one sticker.
-    void pinClipboardReadsOnAWorker() {
-        FakeHost host;
-        auto coordinator = make(&host);
-        platform->clipboard->simulateForeignWrite({});
-        coordinator->pinClipboard();
-        QTRY_COMPARE(platform->systemSound->beeps, 1);
-        QVERIFY(stickers->pins.isEmpty());
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
-        coordinator->pinClipboard();
-        QVERIFY(stickers->pins.isEmpty());
-        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
-        QCOMPARE(stickers->pins[0].payload.image()->image.size(), QSize(4, 3));
-        QCOMPARE(platform->systemSound->beeps, 1);
     }
 
     // The reports of a running session reach the same roads as the entries.

@@ -143,7 +143,7 @@ public:
             toasts << text;
         };
         CaptureRoadServices roads;
-        auto made = std::make_unique<FakeStickers>();
+        auto made = std::make_unique<FakeStickers>(events);
         stickers = made.get();
         roads.stickers = std::move(made);
         roads.showToast = services.showToast;
