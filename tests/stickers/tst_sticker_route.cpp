@@ -10,7 +10,6 @@
 #include "stickers/FakeStickerPinning.h"
 #include "support/FakePlatform.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QTest>
 #include <QThreadPool>
@@ -24,11 +23,7 @@ QImage imageOf(const QColor& color, QSize size = QSize(4, 3)) {
 }
 
 QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    imageOf(color, size).save(&buffer, "PNG");
-    return png;
+    return PngWriter::encode(imageOf(color, size));
 }
 
 // Keeps what it is asked to deliver.
