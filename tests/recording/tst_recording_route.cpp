@@ -4,7 +4,7 @@
 #include "recording/FakeRecorders.h"
 #include "recording/route/RecordingRoute.h"
 
-#include "capture/delivery/CaptureDelivering.h"
+#include "capture/DeliveryRequestLog.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
 #include "support/FakePlatform.h"
@@ -16,13 +16,6 @@ using AudioState = AudioRecordingControlling::State;
 Q_DECLARE_METATYPE(RecordingControlling::State)
 
 namespace {
-
-// Keeps what it is asked to deliver.
-class RecordingDelivery final : public CaptureDelivering {
-public:
-    QList<CaptureDeliveryRequest> requests;
-    void deliver(const CaptureDeliveryRequest& request) override { requests << request; }
-};
 
 class RecordingRouteFixture {
 public:
@@ -44,7 +37,7 @@ public:
     FakeRecorder recorder;
     FakeAudioRecorder audio;
     FakeAudioHUD hud;
-    RecordingDelivery delivery;
+    DeliveryRequestLog delivery;
     QList<QUrl> pinned;
     QStringList toasts;
     std::unique_ptr<RecordingRoute> route;

@@ -2,8 +2,8 @@
 // cascading, a card's pin, and the clipboard read on a worker for pinning or editing.
 #include "stickers/route/StickerRoute.h"
 
+#include "capture/DeliveryRequestLog.h"
 #include "capture/card/CaptureCardActions.h"
-#include "capture/delivery/CaptureDelivering.h"
 #include "platform/ClipboardTypes.h"
 #include "platform/PngWriter.h"
 #include "shared/localization/Localization.h"
@@ -26,20 +26,13 @@ QByteArray pngOf(const QColor& color, QSize size = QSize(4, 3)) {
     return PngWriter::encode(imageOf(color, size));
 }
 
-// Keeps what it is asked to deliver.
-class RecordingDelivery final : public CaptureDelivering {
-public:
-    QList<CaptureDeliveryRequest> requests;
-    void deliver(const CaptureDeliveryRequest& request) override { requests << request; }
-};
-
 } // namespace
 
 class TestStickerRoute : public QObject {
     Q_OBJECT
     std::unique_ptr<FakePlatform> platform;
     QStringList log;
-    RecordingDelivery delivery;
+    DeliveryRequestLog delivery;
     FakeStickers* stickers = nullptr;
     std::unique_ptr<StickerRoute> route;
 
