@@ -153,7 +153,7 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
     // into the folder.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     const auto settings = [] { return AppSettings::defaultSettings(); };
-    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
+    CaptureRoadServices roads = controllers.roadServices(recents, settings);
     roads.files = std::make_unique<CaptureFileWriter>(
         Platform::preferencesStore(), [] { return QDateTime::currentDateTime(); },
         [&folder, &written](const QByteArray& png, const QDateTime&) {
@@ -192,10 +192,10 @@ Run commit(const AnnotationDocument& document, bool oldPath, bool shadow, const 
             QtConcurrent::run([png] {
                 return DropShadowDecorator::decoratePNG(png, 1, DropShadowDecorator::Style::screenshot());
             }).then(QCoreApplication::instance(), [&pipeline](const QByteArray& decorated) {
-                pipeline.deliverEncoded(decorated, 1, false);
+                pipeline.deliver(CaptureDeliveryRequest::encoded(decorated, 1, false));
             });
         } else {
-            pipeline.deliverEncoded(png, 1, false);
+            pipeline.deliver(CaptureDeliveryRequest::encoded(png, 1, false));
         }
     }
     watch.mark();

@@ -142,7 +142,7 @@ void BM_DropShadow(benchmark::State& state) {
     // The program's collaborators, made as the composition root makes them.
     FeatureControllers controllers(Platform::services(), LocalizationManager::shared());
     const auto settings = [] { return AppSettings::defaultSettings(); };
-    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
+    CaptureRoadServices roads = controllers.roadServices(recents, settings);
     roads.files = std::move(files);
     CaptureCoordinator coordinator(controllers.captureContext(), nullptr, settings,
                                    controllers.coordinatorServices(),

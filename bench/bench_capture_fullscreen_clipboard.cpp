@@ -107,7 +107,7 @@ int measure(const QSize& size, int runs) {
     const auto settings = [] { return AppSettings::defaultSettings(); };
     CaptureCoordinator coordinator(
         controllers.captureContext(), nullptr, settings, controllers.coordinatorServices(),
-        FeatureControllers::captureRoads(controllers.roadServices(nullptr, recents, settings)));
+        FeatureControllers::captureRoads(controllers.roadServices(recents, settings)));
     // Started, the coordinator shows a card for each delivery.
     coordinator.start();
     const int& delivered = recents.recorded;
@@ -220,7 +220,7 @@ int measureTall(const QSize& size) {
     const auto settings = [] { return AppSettings::defaultSettings(); };
     CaptureCoordinator coordinator(
         controllers.captureContext(), nullptr, settings, controllers.coordinatorServices(),
-        FeatureControllers::captureRoads(controllers.roadServices(nullptr, recents, settings)));
+        FeatureControllers::captureRoads(controllers.roadServices(recents, settings)));
     coordinator.start();
     CaptureCardController& cards = controllers.captureCards();
 

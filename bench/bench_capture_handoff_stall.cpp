@@ -119,16 +119,17 @@ int measure(QSize size, int runs) {
     FakeSink::Recents recents(sink);
     // The program's own stickers, for the editor the card's Edit opens.
     const std::unique_ptr<StickerPinning> ownStickers =
-        std::move(controllers.roadServices(nullptr, recents, settings).stickers);
+        std::move(controllers.roadServices(recents, settings).stickers);
     auto* editorStickers = dynamic_cast<StickerWindowManager*>(ownStickers.get());
     if (!editorStickers) {
         std::fprintf(stderr,
                      "bench_capture_handoff_stall: the program's stickers are not its window manager\n");
         return 1;
     }
-    CaptureRoadServices roads = controllers.roadServices(nullptr, recents, settings);
+    CaptureRoadServices roads = controllers.roadServices(recents, settings);
     // The stickers only count what they are asked for: their windows are another path.
-    auto made = std::make_unique<FakeStickers>();
+    QStringList stickerLog;
+    auto made = std::make_unique<FakeStickers>(stickerLog);
     FakeStickers* stickers = made.get();
     roads.stickers = std::move(made);
     sink.fill(roads);

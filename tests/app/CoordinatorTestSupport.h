@@ -2,6 +2,8 @@
 // Fakes around the capture coordinator: a sink, region sessions, a host, stickers,
 // translation cards and their availability, and a scripted drop shadow. `events` keeps
 // what happened across them, in order.
+// Relative: benchmarks include this file without the tests' folder on their path.
+#include "../stickers/FakeStickerPinning.h"
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/coordinator/CaptureRoads.h"
 #include "app/delegate/FeatureControllers.h"
@@ -19,7 +21,6 @@
 #include "screen/CaptureChromeRegistry.h"
 #include "scroll/ScrollCaptureController.h"
 #include "shared/settings/LiveAppSettings.h"
-#include "stickers/model/StickerPinning.h"
 #include "translation/TranslationAvailability.h"
 
 #include <QBuffer>
@@ -171,50 +172,11 @@ class FakeHost final : public CaptureHost {
 public:
     FakeHost() : CaptureHost(Platform::scheduler()) {}
     QList<double> prepared;
-    QWindow* anchor = nullptr;
-    QList<bool> pins;
     void prepareForCapture(double extraDelay, std::function<void()> then) override {
         events << QStringLiteral("prepare %1").arg(extraDelay);
         prepared << extraDelay;
         CaptureHost::prepareForCapture(extraDelay, std::move(then));
     }
-    QWindow* pinAnchorWindow() const override { return anchor; }
-    void captureDidPin(bool wasHostWindowVisible) override { pins << wasHostWindowVisible; }
-};
-
-class FakeStickers final : public StickerPinning {
-public:
-    struct Pin {
-        StickerPayload payload;
-        QWindow* near = nullptr;
-        bool mayTakeFocus = false;
-        std::optional<QRectF> frame;
-        double offset = 0;
-    };
-    QList<Pin> pins;
-    QList<StickerPayload> edited;
-    QWindow* editedNear = nullptr;
-    bool translating = false;
-    std::function<void(const AnnotationResult&)> onResult;
-    QUuid pin(const StickerPayload& payload, QWindow* near, bool allowsInitialFocus,
-              std::optional<QRectF> preferredFrame, double cascadeOffset, std::optional<double>,
-              std::optional<QPointF>, std::optional<StickerRestoreState>, bool) override {
-        events << "sticker";
-        pins.append({payload, near, allowsInitialFocus, preferredFrame, cascadeOffset});
-        return QUuid::createUuid();
-    }
-    void annotate(const StickerPayload& payload, QWindow* near, bool translate,
-                  std::function<void(const AnnotationResult&)> done) override {
-        edited << payload;
-        editedNear = near;
-        translating = translate;
-        onResult = std::move(done);
-    }
-    int toggles = 0;
-    void toggleAllVisibility() override { ++toggles; }
-    StickerVisibilityState visibilityState() const override { return StickerVisibilityState::none; }
-    int stickerCount() const override { return int(pins.size()); }
-    int hiddenStickerCount() const override { return 0; }
 };
 
 class FakeCards final : public RegionTranslating {
@@ -318,7 +280,6 @@ public:
             roads.translationCards = services.translationCards;
         if (!roads.translationAvailability)
             roads.translationAvailability = services.translationAvailability;
-        roads.host = host;
         roads.settings = settings;
         fill(roads);
         sink.fill(roads);

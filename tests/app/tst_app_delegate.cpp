@@ -81,8 +81,8 @@ public:
     bool isRecordingPaused() const override { return false; }
     bool isAudioRecordingActive() const override { return false; }
     bool isAudioRecordingPaused() const override { return false; }
-    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override {
-        calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
+    void pin(const QList<StickerPayload>& payloads) override {
+        calls << QStringLiteral("pin %1").arg(payloads.size());
     }
     void annotate(const QImage& image, double scale, bool translating, bool fresh) override {
         calls << QStringLiteral("annotate %1x%2 %3 %4 %5")
@@ -511,7 +511,7 @@ private slots:
         writeFile(picture, pngOf(QSize(7, 5)));
         delegate.annotateFileAt(QUrl::fromLocalFile(picture));
         delegate.pinFileAt(QUrl::fromLocalFile(picture));
-        QCOMPARE(calls, (QStringList{"annotate 7x5 1 0 0", "pin 1 1"}));
+        QCOMPARE(calls, (QStringList{"annotate 7x5 1 0 0", "pin 1"}));
 
         const QString text = folder.filePath("notes.png");
         writeFile(text, "just words");
@@ -526,7 +526,7 @@ private slots:
         QCOMPARE(sound->beeps, 4);
         QVERIFY(calls.isEmpty());
         delegate.pinFileAt(QUrl::fromLocalFile(text));
-        QCOMPARE(calls, QStringList{"pin 1 1"});
+        QCOMPARE(calls, QStringList{"pin 1"});
         QCOMPARE(sound->beeps, 4);
     }
 

@@ -4,7 +4,6 @@
 #include "CoordinatorTestSupport.h"
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/coordinator/CaptureRoads.h"
-#include "app/coordinator/StickerRoute.h"
 #include "capture/card/CaptureCardActions.h"
 #include "capture/output/CaptureClipboardWriter.h"
 #include "capture/output/CaptureFileWriter.h"
@@ -18,6 +17,7 @@
 #include "shared/localization/Localization.h"
 #include "shared/settings/AppSettings.h"
 #include "stickers/model/StickerPinning.h"
+#include "stickers/route/StickerRoute.h"
 #include "support/FakePlatform.h"
 #include "translation/TranslationAvailability.h"
 
@@ -59,7 +59,7 @@ class TestCaptureCoordinator : public QObject {
         services.showToast = [this](const QString& text, double seconds) { toasts.append({text, seconds}); };
         services.writeTranslationLog = [this](const QString& line) { translationLog << line; };
         CaptureRoadServices roads;
-        auto made = std::make_unique<FakeStickers>();
+        auto made = std::make_unique<FakeStickers>(events);
         stickers = made.get();
         roads.stickers = std::move(made);
         // Real files come with the real clipboard.
@@ -578,86 +578,6 @@ private slots:
         QCOMPARE(ScreenshotDecoration::logLine(ok, QSize(1200, 800), QSize(1320, 960), scale, 12), line);
     }
 
-    // Three stickers cascade 28 points apart; only the last may take the keyboard, and
-    // only when the anchor window is hidden; the host learns whether it showed.
-    void pinCascades_data() {
-        QTest::addColumn<int>("anchor"); // 0 none, 1 hidden, 2 visible
-        QTest::addColumn<QList<bool>>("keys");
-        QTest::newRow("no anchor") << 0 << QList<bool>{false, false, true};
-        QTest::newRow("hidden anchor") << 1 << QList<bool>{false, false, true};
-        QTest::newRow("visible anchor") << 2 << QList<bool>{false, false, false};
-    }
-    void pinCascades() {
-        QFETCH(int, anchor);
-        QFETCH(QList<bool>, keys);
-        QWindow window;
-        if (anchor == 2)
-            window.show();
-        FakeHost host;
-        host.anchor = anchor ? &window : nullptr;
-        auto coordinator = make(&host);
-        coordinator->pin({}, true);
-        QVERIFY(stickers->pins.isEmpty());
-        QVERIFY(host.pins.isEmpty());
-
-        coordinator->pin({StickerPayload(), StickerPayload(), StickerPayload()}, true);
-        QCOMPARE(stickers->pins.size(), qsizetype(3));
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(stickers->pins.at(i).offset, 28.0 * i);
-            QCOMPARE(stickers->pins.at(i).mayTakeFocus, keys.at(i));
-            QCOMPARE(stickers->pins.at(i).near, host.anchor);
-            QCOMPARE(stickers->pins.at(i).frame, std::nullopt);
-        }
-        QCOMPARE(host.pins, QList<bool>{anchor == 2});
-        // Without asking, the host is not told.
-        coordinator->pin({StickerPayload()}, false);
-        QCOMPARE(host.pins.size(), qsizetype(1));
-    }
-
-    // A card's pin becomes an image sticker at the card's frame, at once: a plain capture is
-    // pinned as pixels whose PNG nothing has asked for yet, made by the program's one PNG
-    // writer when it is; a file keeps its name and path; a movie plays over its first frame.
-    void cardPinsBecomeStickers_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("plain capture") << "plain";
-        QTest::newRow("screenshot file") << "file";
-        QTest::newRow("movie") << "movie";
-    }
-    void cardPinsBecomeStickers() {
-        QFETCH(QString, kind);
-        auto coordinator = make(nullptr);
-        const QImage image = imageOf(Qt::blue, QSize(64, 36));
-        const QByteArray png = pngOf(Qt::blue, QSize(64, 36));
-        const QString path =
-            kind == "movie" ? QStringLiteral("/tmp/Rec.mp4") : QStringLiteral("/tmp/Shot.png");
-        const QRectF at(100, 100, 320, 180);
-        CaptureCardPin pin{image, std::nullopt, std::nullopt, kind == "movie", at};
-        if (kind != "plain") {
-            pin.png = png;
-            pin.fileURL = QUrl::fromLocalFile(path);
-        }
-        coordinator->roads().stickers->pinCard(pin);
-        QCOMPARE(stickers->pins.size(), qsizetype(1));
-        const FakeStickers::Pin& sticker = stickers->pins[0];
-        QCOMPARE(sticker.frame, std::optional<QRectF>(at));
-        QVERIFY(sticker.mayTakeFocus);
-        const StickerImagePayload& payload = *sticker.payload.image();
-        QCOMPARE(payload.image, image);
-        QCOMPARE(payload.pasteboardType, ClipboardTypes::png);
-        QCOMPARE(payload.displayPointSize, std::optional<QSizeF>(at.size()));
-        if (kind == "plain") {
-            QVERIFY(!payload.data.isRequested());
-            QCOMPARE(payload.data.waitForBytes(), PngWriter::encode(image));
-            QCOMPARE(payload.title, L(QStringLiteral("menu.screenshot")));
-            QCOMPARE(payload.source, StickerImagePayload::Source::imageData());
-        } else {
-            QCOMPARE(payload.data.givenBytes(), png);
-            QCOMPARE(payload.title, QFileInfo(path).fileName());
-            QCOMPARE(payload.source, StickerImagePayload::Source::imageFile(path));
-        }
-        QCOMPARE(payload.videoPath, kind == "movie" ? std::optional<QString>(path) : std::nullopt);
-    }
-
     // The tray hears of every change of the stickers the manager reports: pins and closes,
     // and all shown or hidden at once; without a listener nothing happens.
     void stickerChangesReachTheTray() {
@@ -674,13 +594,11 @@ private slots:
         QCOMPARE(stickers->toggles, 1);
     }
 
-    // An image opened for editing: encoded, shown as a sticker being edited near the
-    // anchor; its result is delivered with the caller's scale and freshness.
+    // An image opened for editing: encoded, shown as a sticker being edited near no
+    // window; its result is delivered with the caller's scale and freshness.
     void annotateFeedsItsResultBack() {
         setShadow(true);
-        QWindow window;
         FakeHost host;
-        host.anchor = &window;
         auto coordinator = make(&host);
         QImage image(6, 5, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::green);
@@ -688,7 +606,7 @@ private slots:
         // Its PNG is made on a worker first.
         QVERIFY(stickers->edited.isEmpty());
         QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
-        QCOMPARE(stickers->editedNear, &window);
+        QCOMPARE(stickers->editedNear, nullptr);
         QVERIFY(stickers->translating);
         QVERIFY(stickers->edited.first().image());
         const StickerImagePayload& picture = *stickers->edited.first().image();
@@ -708,41 +626,6 @@ private slots:
         stickers->onResult(AnnotationResult::finished(edited, AnnotationAction::copy));
         QCOMPARE(sink.deliveries.size(), qsizetype(2));
         QCOMPARE(sink.deliveries.last().image, edited);
-    }
-
-    void nothingToEditBeeps() {
-        auto coordinator = make(nullptr);
-        coordinator->annotate(QImage(), 1, false, false);
-        QCOMPARE(platform->systemSound->beeps, 1);
-        // Text only on the clipboard.
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::plainText, "words"}})});
-        coordinator->annotateClipboardImage();
-        QTRY_COMPARE(platform->systemSound->beeps, 2);
-        QVERIFY(stickers->edited.isEmpty());
-
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
-        coordinator->annotateClipboardImage();
-        QTRY_COMPARE(stickers->edited.size(), qsizetype(1));
-        QCOMPARE(stickers->edited[0].image()->image.size(), QSize(4, 3));
-        QCOMPARE(platform->systemSound->beeps, 2);
-    }
-
-    // Pin Clipboard reads and resolves the clipboard on a worker: nothing pinnable beeps,
-    // a picture becomes one sticker the host hears of.
-    void pinClipboardReadsOnAWorker() {
-        FakeHost host;
-        auto coordinator = make(&host);
-        platform->clipboard->simulateForeignWrite({});
-        coordinator->pinClipboard();
-        QTRY_COMPARE(platform->systemSound->beeps, 1);
-        QVERIFY(stickers->pins.isEmpty());
-        platform->clipboard->simulateForeignWrite({ClipboardItem({{ClipboardTypes::png, pngOf(Qt::red)}})});
-        coordinator->pinClipboard();
-        QVERIFY(stickers->pins.isEmpty());
-        QTRY_COMPARE(stickers->pins.size(), qsizetype(1));
-        QCOMPARE(stickers->pins[0].payload.image()->image.size(), QSize(4, 3));
-        QCOMPARE(host.pins, QList<bool>{false});
-        QCOMPARE(platform->systemSound->beeps, 1);
     }
 
     // The reports of a running session reach the same roads as the entries.

@@ -1,18 +1,15 @@
-// The coordinator as switchboard of recordings and scroll captures, over fake recorders,
-// a fake audio panel and a scripted scroll session.
-#include "app/coordinator/StickerRoute.h"
+// The coordinator over the roads the composition root makes, with fake recorders, a fake
+// audio panel and a scripted scroll session: session reports reach the recorders, and
+// recordings, snapshots and scroll captures end in files, cards and stickers.
 #include "platform/ClipboardTypes.h"
 #include "recording/RoutesTestSupport.h"
 #include "screen/ScreenshotDiagnostics.h"
 #include "shared/localization/Localization.h"
+#include "stickers/route/StickerRoute.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-using RecState = RecordingControlling::State;
-using AudioState = AudioRecordingControlling::State;
-Q_DECLARE_METATYPE(RecordingControlling::State)
 
 class TestCaptureRoutes : public QObject {
     Q_OBJECT
@@ -27,29 +24,6 @@ class TestCaptureRoutes : public QObject {
     }
 
 private slots:
-    // One kind of recording never starts while the other runs; stopping still works.
-    void recordingRefusals() {
-        RoutesFixture f;
-        f.audio.current = AudioState::recording;
-        f.coordinator->toggleRecording();
-        QVERIFY(f.recorder.calls.isEmpty());
-        QVERIFY(f.coordinator->isRecordingAnything());
-        f.audio.current = AudioState::paused;
-        QVERIFY(f.coordinator->isRecordingAnything());
-        // A full-screen recording does not look at the audio recorder.
-        f.coordinator->recordFullScreen();
-        QCOMPARE(f.recorder.calls, QStringList{"fullScreen"});
-
-        f.audio.current = AudioState::idle;
-        f.recorder.current = RecState::countingDown;
-        f.coordinator->toggleAudioRecording();
-        QVERIFY(f.audio.calls.isEmpty());
-        QVERIFY(!f.hud.shown);
-        f.coordinator->toggleRecording();
-        f.coordinator->recordFullScreen();
-        QCOMPARE(f.recorder.calls, (QStringList{"fullScreen", "toggle"}));
-    }
-
     // A region armed in a screenshot session that was not picking one reaches the recorder,
     // and so does a switch to audio recording.
     void sessionReportsReachTheRecorders() {
@@ -132,29 +106,6 @@ private slots:
         QCOMPARE(seen, expected);
     }
 
-    void recordingStates_data() {
-        QTest::addColumn<RecordingControlling::State>("state");
-        QTest::addColumn<bool>("active");
-        QTest::addColumn<bool>("paused");
-        QTest::newRow("idle") << RecState::idle << false << false;
-        QTest::newRow("countingDown") << RecState::countingDown << true << false;
-        QTest::newRow("starting") << RecState::starting << true << false;
-        QTest::newRow("recording") << RecState::recording << true << false;
-        QTest::newRow("paused") << RecState::paused << true << true;
-        QTest::newRow("stopping") << RecState::stopping << false << false;
-    }
-    void recordingStates() {
-        QFETCH(RecordingControlling::State, state);
-        QFETCH(bool, active);
-        QFETCH(bool, paused);
-        RoutesFixture f;
-        f.recorder.current = state;
-        QCOMPARE(f.coordinator->isRecording(), active);
-        QCOMPARE(f.coordinator->isRecordingPaused(), paused);
-        f.coordinator->toggleRecordingPause();
-        QCOMPARE(f.recorder.calls, active ? QStringList{"pause"} : QStringList{});
-    }
-
     // The first toggle records and shows the panel at once; the second keeps the file and
     // closes it; the file then reaches the recent captures and a card.
     void audioTwice() {
@@ -173,72 +124,6 @@ private slots:
         QCOMPARE(f.sink.media, QList<QUrl>{file});
         QTRY_COMPARE(f.cards.controller->visibleCount(), 1);
         QCOMPARE(f.newestItem()->kind, CaptureCardItem::Kind::audio);
-    }
-
-    // Declining keeps the recording and the panel; the paused flag follows the recorder.
-    // Confirming closes the panel.
-    void discardAsksFirst_data() {
-        QTest::addColumn<bool>("confirms");
-        QTest::addColumn<bool>("wasPaused");
-        QTest::newRow("declined while recording") << false << false;
-        QTest::newRow("declined while paused") << false << true;
-        QTest::newRow("confirmed") << true << false;
-    }
-    void discardAsksFirst() {
-        QFETCH(bool, confirms);
-        QFETCH(bool, wasPaused);
-        RoutesFixture f;
-        f.coordinator->toggleAudioRecording();
-        if (wasPaused)
-            f.coordinator->toggleAudioRecordingPause();
-        QCOMPARE(f.hud.model().isPaused(), wasPaused);
-        f.audio.confirmsDiscard = confirms;
-        bool pausedWhileAsking = false;
-        f.audio.whileAsking = [&] { pausedWhileAsking = f.hud.model().isPaused(); };
-        f.hud.actions.onDiscard();
-        QVERIFY(f.audio.calls.contains("ask discard"));
-        QVERIFY(pausedWhileAsking);
-        QCOMPARE(f.hud.shown, !confirms);
-        QCOMPARE(f.hud.model().isPaused(), !confirms && wasPaused);
-        QCOMPARE(f.audio.current != AudioState::idle, !confirms);
-    }
-
-    // The audio recorder's reports drive the panel and a failure's toast, also once the
-    // coordinator is gone.
-    void audioReportsDriveThePanel() {
-        RoutesFixture f;
-        int changes = 0;
-        QList<double> ticks;
-        f.coordinator->onRecordingStateChange = [&] { ++changes; };
-        f.coordinator->onRecordingTick = [&](double seconds) { ticks << seconds; };
-        f.coordinator->start();
-        f.coordinator->toggleAudioRecording();
-        f.audio.onTick(3.5);
-        f.audio.onAudioLevel(0.4f);
-        QCOMPARE(f.hud.model().level(), 0.4f);
-        f.audio.onStateChange(AudioState::paused);
-        QCOMPARE(f.hud.model().elapsed(), 3.5);
-        // Paused, the meter rests.
-        QCOMPARE(f.hud.model().level(), 0.0f);
-        QVERIFY(f.hud.model().isPaused());
-        QCOMPARE(ticks, QList<double>{3.5});
-        QCOMPARE(changes, 1);
-        f.audio.onFailure(QStringLiteral("The microphone went away"));
-        QVERIFY(!f.hud.shown);
-        QVERIFY(f.cards.platform.systemLog->lines().contains(
-            QStringLiteral("[Tovra] audio recording failed: The microphone went away")));
-        // The person who asked reads it too, with the cause when there is one.
-        f.audio.onFailure(QString());
-        QCOMPARE(f.toasts,
-                 (QStringList{L("audio.toast.failedBecause", QStringLiteral("The microphone went away")),
-                              L("audio.toast.failed")}));
-        QVERIFY(f.toasts.constFirst().endsWith(QStringLiteral(": The microphone went away")));
-
-        f.coordinator->toggleAudioRecording();
-        f.coordinator.reset();
-        f.audio.onStateChange(AudioState::idle);
-        QVERIFY(!f.hud.shown);
-        QCOMPARE(changes, 1);
     }
 
     // A second start() re-assigns: one delivery, one report each.

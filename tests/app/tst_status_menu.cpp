@@ -86,8 +86,8 @@ public:
     }
     void recordFullScreen() override { calls << "recordFullScreen"; }
     void toggleAllStickers() override { calls << "toggleAllStickers"; }
-    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override {
-        calls << QStringLiteral("pin %1 %2").arg(payloads.size()).arg(notifyHost);
+    void pin(const QList<StickerPayload>& payloads) override {
+        calls << QStringLiteral("pin %1").arg(payloads.size());
     }
     void annotate(const QImage&, double, bool, bool) override {}
     void annotateClipboardImage() override {}

@@ -109,20 +109,28 @@ public:
             steps << "save";
             saved << png;
         };
-        given.pin = [this](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
-            steps << "pin";
-            pins << std::make_tuple(image, png, frame);
-        };
-        given.card = [this](const CaptureDelivery& delivery) {
-            steps << "card";
-            cards << delivery;
-        };
         given.showToast = [this](const QString& text, double) {
             steps << (text == L(QStringLiteral("brenza.toast.saveFailed")) ? "save failed" : text);
         };
-        pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(given));
+        pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(given), [this](CaptureDelivering&) {
+            CaptureDeliveryPipeline::Outlets outlets;
+            outlets.pin = [this](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
+                steps << "pin";
+                pins << std::make_tuple(image, png, frame);
+            };
+            outlets.card = [this](const CaptureDelivery& delivery) {
+                steps << "card";
+                cards << delivery;
+            };
+            return outlets;
+        });
     }
     ~PipelineFixture() { settle(); }
+
+    void deliverEdit(const AnnotationResult& result, std::optional<QRectF> frame, bool freshCapture,
+                     std::optional<double> scale) {
+        pipeline->deliver(CaptureDeliveryRequest::edit(result, frame, freshCapture, scale));
+    }
 
     void setShadow(bool on) { ScreenshotDropShadow::setEnabled(on, *platform.preferences); }
     // The shadow's worker, the writer's queue and the reports of each, in turn.
@@ -194,9 +202,9 @@ private slots:
         f.setShadow(shadow);
         const QImage image = imageOf(Qt::blue);
         const QRectF frame(100, 200, 4, 3);
-        f.pipeline->deliverEdit(action < 0 ? AnnotationResult::cancelled()
-                                           : AnnotationResult::finished(image, AnnotationAction(action)),
-                                frame, fresh, std::nullopt);
+        f.deliverEdit(action < 0 ? AnnotationResult::cancelled()
+                                 : AnnotationResult::finished(image, AnnotationAction(action)),
+                      frame, fresh, std::nullopt);
         // Encoding, writing and the shadow happen off the main thread: nothing leaves
         // before they are back.
         QVERIFY(f.steps.isEmpty());
@@ -276,8 +284,7 @@ private slots:
         }
         f.clipboard.refuses = failing == "clipboard";
         const QImage image = imageOf(Qt::red);
-        f.pipeline->deliverEdit(AnnotationResult::finished(image, AnnotationAction(action)), std::nullopt,
-                                true, 1.0);
+        f.deliverEdit(AnnotationResult::finished(image, AnnotationAction(action)), std::nullopt, true, 1.0);
         f.settle();
         QCOMPARE(f.steps, expected);
         QCOMPARE(f.images, QList<QImage>{image});
@@ -324,11 +331,12 @@ private slots:
         const QImage image = imageOf(Qt::green, QSize(30, 60));
         const QByteArray png = PngWriter::encode(image);
         if (road == "scroll")
-            f.pipeline->deliverEncoded(png, 2, true);
+            f.pipeline->deliver(CaptureDeliveryRequest::encoded(png, 2, true));
         else if (road == "snapshot")
-            f.pipeline->deliverEncoded(png, 1, false);
+            f.pipeline->deliver(CaptureDeliveryRequest::encoded(png, 1, false));
         else
-            f.pipeline->deliverMedia(QUrl::fromLocalFile(QStringLiteral("/tmp/Rec.mp4")));
+            f.pipeline->deliver(
+                CaptureDeliveryRequest::media(QUrl::fromLocalFile(QStringLiteral("/tmp/Rec.mp4"))));
         f.settle();
         QCOMPARE(f.steps, expected);
         if (road == "recording")
@@ -351,8 +359,8 @@ private slots:
     void lateResultsAreDropped() {
         PipelineFixture f;
         f.setShadow(true);
-        f.pipeline->deliverEdit(AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy),
-                                std::nullopt, true, std::nullopt);
+        f.deliverEdit(AnnotationResult::finished(imageOf(Qt::red), AnnotationAction::copy), std::nullopt,
+                      true, std::nullopt);
         f.pipeline.reset();
         f.settle();
         QVERIFY(f.steps.isEmpty());

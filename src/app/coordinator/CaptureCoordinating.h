@@ -48,8 +48,8 @@ public:
     virtual bool isAudioRecordingActive() const = 0;
     virtual bool isAudioRecordingPaused() const = 0;
 
-    // Stickers for content the application hands over; the host hears of it when asked.
-    virtual void pin(const QList<StickerPayload>& payloads, bool notifyHost) = 0;
+    // Stickers for content the application hands over.
+    virtual void pin(const QList<StickerPayload>& payloads) = 0;
     // Opens the image as a sticker being edited; its result is delivered like a capture's.
     virtual void annotate(const QImage& image, double scale, bool translating, bool freshCapture) = 0;
     // The clipboard's image in the editor; a beep without one.

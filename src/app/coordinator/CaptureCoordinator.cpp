@@ -1,16 +1,20 @@
 #include "app/coordinator/CaptureCoordinator.h"
 
 #include "app/coordinator/CaptureRoads.h"
-#include "app/coordinator/FeatureRoutes.h"
-#include "app/coordinator/StickerRoute.h"
 #include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "capture/delivery/CapturedTextRoute.h"
+#include "capture/delivery/PresentationSnapshotRoute.h"
+#include "capture/delivery/ScrollCaptureRoute.h"
 #include "platform/PlatformServices.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "recording/route/RecordingRoute.h"
 #include "recording/session/RecordingCountdown.h"
 #include "shared/localization/Localization.h"
 #include "shared/settings/LiveAppSettings.h"
+#include "stickers/route/StickerRoute.h"
 #include "translation/TranslationAvailability.h"
+#include "translationcard/TranslationCardRoute.h"
 
 #include <QPointer>
 #include <variant>
@@ -36,7 +40,10 @@ void requireAll(const CaptureCoordinatorServices& services, const CaptureRoads* 
     require(roads, "roads");
     require(roads->stickers, "sticker route");
     require(roads->pipeline, "delivery pipeline");
-    require(roads->routes, "feature routes");
+    require(roads->recording, "recording route");
+    require(roads->scroll, "scroll route");
+    require(roads->translationCards, "translation card route");
+    require(roads->capturedText, "captured text route");
 }
 
 } // namespace
@@ -56,11 +63,11 @@ CaptureCoordinator::CaptureCoordinator(const CaptureContext& context, CaptureHos
         if (self && self->onStickersChanged)
             self->onStickersChanged();
     };
-    roads_->routes->onStateChange = [self] {
+    roads_->recording->onStateChange = [self] {
         if (self && self->onRecordingStateChange)
             self->onRecordingStateChange();
     };
-    roads_->routes->onTick = [self](double seconds) {
+    roads_->recording->onTick = [self](double seconds) {
         if (self && self->onRecordingTick)
             self->onRecordingTick(seconds);
     };
@@ -110,21 +117,21 @@ void CaptureCoordinator::start() {
                            },
                            [&](const R::TextCaptured& r) {
                                if (self)
-                                   self->roads_->routes->announceCapturedText(r.text);
+                                   self->roads_->capturedText->announce(r.text);
                            },
                            // Also a region armed in a screenshot session (R, then Return).
                            [&](const R::RecordStart& r) {
                                if (self)
-                                   self->roads_->routes->startRecordingFromPicker(
+                                   self->roads_->recording->startRecordingFromPicker(
                                        {r.rect, r.windowID, r.format, r.pinAfterGIF});
                            },
                            [&](const R::ScrollRegion& r) {
                                if (self)
-                                   self->roads_->routes->beginScrollSession(r.rect, r.windowID);
+                                   self->roads_->scroll->begin(r.rect, r.windowID);
                            },
                            [&](const R::TranslateRegion& r) {
                                if (self)
-                                   self->roads_->routes->presentTranslationCard(r.image, r.rect);
+                                   self->roads_->translationCards->present(r.image, r.rect);
                            },
                            [&](const R::SwitchToAudio&) {
                                if (self)
@@ -143,9 +150,11 @@ void CaptureCoordinator::start() {
     services_.translationCards->hostActions = [self]() -> std::optional<RegionTranslating::Actions> {
         if (!self)
             return std::nullopt;
-        return self->roads_->routes->translationCardActions();
+        return self->roads_->translationCards->actions();
     };
-    roads_->routes->wire(presentation);
+    roads_->recording->wire();
+    if (presentation)
+        PresentationSnapshotRoute::wire(*presentation, *roads_->pipeline);
 }
 
 // Each entry starts its session once the host is ready; the report comes back to start()'s
@@ -212,59 +221,59 @@ bool CaptureCoordinator::cancelDelayedCapture() {
 
 void CaptureCoordinator::applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                                bool freshCapture, std::optional<double> captureScale) {
-    roads_->pipeline->deliverEdit(result, pinFrame, freshCapture, captureScale);
+    roads_->pipeline->deliver(CaptureDeliveryRequest::edit(result, pinFrame, freshCapture, captureScale));
 }
 
 void CaptureCoordinator::toggleRecording() {
-    roads_->routes->toggleRecording();
+    roads_->recording->toggleRecording();
 }
 
 void CaptureCoordinator::recordFullScreen() {
-    roads_->routes->recordFullScreen();
+    roads_->recording->recordFullScreen();
 }
 
 void CaptureCoordinator::toggleRecordingPause() {
-    roads_->routes->toggleRecordingPause();
+    roads_->recording->toggleRecordingPause();
 }
 
 void CaptureCoordinator::toggleAudioRecording() {
-    roads_->routes->toggleAudioRecording();
+    roads_->recording->toggleAudioRecording();
 }
 
 void CaptureCoordinator::toggleAudioRecordingPause() {
-    roads_->routes->toggleAudioRecordingPause();
+    roads_->recording->toggleAudioRecordingPause();
 }
 
 void CaptureCoordinator::discardAudioRecording() {
-    roads_->routes->discardAudioRecording();
+    roads_->recording->discardAudioRecording();
 }
 
 RecordingControlling::State CaptureCoordinator::recordingState() const {
-    return roads_->routes->recordingState();
+    return roads_->recording->recordingState();
 }
 
 AudioRecordingControlling::State CaptureCoordinator::audioRecordingState() const {
-    return roads_->routes->audioRecordingState();
+    return roads_->recording->audioRecordingState();
 }
 
 bool CaptureCoordinator::isRecording() const {
-    return roads_->routes->isRecording();
+    return roads_->recording->isRecording();
 }
 
 bool CaptureCoordinator::isRecordingPaused() const {
-    return roads_->routes->isRecordingPaused();
+    return roads_->recording->isRecordingPaused();
 }
 
 bool CaptureCoordinator::isAudioRecordingActive() const {
-    return roads_->routes->isAudioRecordingActive();
+    return roads_->recording->isAudioRecordingActive();
 }
 
 bool CaptureCoordinator::isAudioRecordingPaused() const {
-    return roads_->routes->isAudioRecordingPaused();
+    return roads_->recording->isAudioRecordingPaused();
 }
 
-void CaptureCoordinator::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
-    roads_->stickers->pin(payloads, notifyHost);
+void CaptureCoordinator::pin(const QList<StickerPayload>& payloads) {
+    roads_->stickers->pin(payloads);
 }
 
 void CaptureCoordinator::annotate(const QImage& image, double scale, bool translating, bool freshCapture) {

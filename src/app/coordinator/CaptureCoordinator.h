@@ -82,7 +82,7 @@ public:
     // A finished edit, handed to the delivery pipeline.
     void applyAnnotationResult(const AnnotationResult& result, std::optional<QRectF> pinFrame,
                                bool freshCapture, std::optional<double> captureScale);
-    void pin(const QList<StickerPayload>& payloads, bool notifyHost) override;
+    void pin(const QList<StickerPayload>& payloads) override;
     void annotate(const QImage& image, double scale, bool translating, bool freshCapture) override;
     void annotateClipboardImage() override;
     void pinClipboard() override;

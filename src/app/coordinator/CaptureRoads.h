@@ -13,25 +13,25 @@ class CaptureCardPresenter;
 class CaptureClipboardWriter;
 class CaptureDeliveryPipeline;
 class CaptureFileWriter;
-class CaptureHost;
 class CaptureRecents;
-class FeatureRoutes;
+class CapturedTextRoute;
 class PlatformServices;
 class RecordingControlling;
+class RecordingRoute;
 class RegionTranslating;
 class ScreenshotDecoration;
 class ScrollCaptureController;
+class ScrollCaptureRoute;
 class StickerPinning;
 class StickerRoute;
 class TextRecognizing;
 class TranslationAvailability;
+class TranslationCardRoute;
 struct AppSettings;
 
 // What the roads of finished captures are made over; none may be left empty.
 struct CaptureRoadServices {
     PlatformServices* platform = nullptr;
-    // The host that anchors stickers; may go before the roads.
-    CaptureHost* host = nullptr;
     // Read at each use.
     std::function<AppSettings()> settings;
     // The recent-captures step: every delivered file is recorded there.
@@ -65,18 +65,22 @@ struct CaptureRoadServices {
 };
 
 // The roads a capture takes once its session has ended: the delivery pipeline with its
-// steps (shadow, file, clipboard; the recent captures are the library's), the card, the
-// sticker route and each long-running feature's route. The composition root makes them
-// wired to each other; the coordinator owns them and hands results to them. They end in
-// reverse, the routes first.
+// steps (shadow, file, clipboard; the recent captures are the library's), the sticker
+// route and the card, which the pipeline made over itself, and each feature's route. The
+// composition root makes them wired to each other; the coordinator owns them and hands
+// results to them. They end in reverse, the routes first, the pipeline after the sticker
+// route and the card that deliver through it.
 struct CaptureRoads {
     std::unique_ptr<ScreenshotDecoration> decoration;
     std::unique_ptr<CaptureFileWriter> files;
     std::unique_ptr<CaptureClipboardWriter> clipboard;
+    std::unique_ptr<CaptureDeliveryPipeline> pipeline;
     std::unique_ptr<StickerRoute> stickers;
     std::unique_ptr<CaptureCardPresenter> cardPresenter;
-    std::unique_ptr<CaptureDeliveryPipeline> pipeline;
-    std::unique_ptr<FeatureRoutes> routes;
+    std::unique_ptr<RecordingRoute> recording;
+    std::unique_ptr<ScrollCaptureRoute> scroll;
+    std::unique_ptr<TranslationCardRoute> translationCards;
+    std::unique_ptr<CapturedTextRoute> capturedText;
 
     CaptureRoads();
     ~CaptureRoads();

@@ -347,7 +347,7 @@ void BrenzaAppDelegate::pinOrBeep(const std::optional<StickerPayload>& payload) 
         return;
     }
     if (coordinator_)
-        coordinator_->pin({*payload}, true);
+        coordinator_->pin({*payload});
 }
 
 // The presentation's own setting decides whether drawing starts at once.

@@ -2,8 +2,6 @@
 
 #include "app/coordinator/CaptureCoordinator.h"
 #include "app/coordinator/CaptureRoads.h"
-#include "app/coordinator/FeatureRoutes.h"
-#include "app/coordinator/StickerRoute.h"
 #include "app/delegate/LaunchFeatures.h"
 #include "app/delegate/RecordingSessionServices.h"
 #include "app/delegate/TrayStatusItem.h"
@@ -13,6 +11,8 @@
 #include "capture/card/CaptureCardController.h"
 #include "capture/card/CaptureCardPresenter.h"
 #include "capture/delivery/CaptureDeliveryPipeline.h"
+#include "capture/delivery/CapturedTextRoute.h"
+#include "capture/delivery/ScrollCaptureRoute.h"
 #include "capture/output/CaptureClipboardWriter.h"
 #include "capture/output/CaptureFileWriter.h"
 #include "capture/screenshot/OverlayWarmUp.h"
@@ -40,6 +40,7 @@
 #include "recording/audio/AudioRecordingControlling.h"
 #include "recording/audio/AudioRecordingHUDPanel.h"
 #include "recording/onscreen/RecordingCameraController.h"
+#include "recording/route/RecordingRoute.h"
 #include "recording/session/RecordingArmedPreviews.h"
 #include "recording/session/RecordingCountdown.h"
 #include "recording/session/RecordingSession.h"
@@ -58,12 +59,14 @@
 #include "shared/ui/PinchGestureRouter.h"
 #include "shared/ui/SaveFileDialog.h"
 #include "shared/ui/ScreenshotToast.h"
+#include "stickers/route/StickerRoute.h"
 #include "stickers/window/StickerWindowManager.h"
 #include "translation/TranslationAvailability.h"
 #include "translation/TranslationDiagnostics.h"
 #include "translation/TranslationSystem.h"
 #include "translationcard/ConfiguredTranslateRowServices.h"
 #include "translationcard/TranslationCardController.h"
+#include "translationcard/TranslationCardRoute.h"
 #include "translationcard/TranslationHistorySubPage.h"
 
 #include <QPointer>
@@ -165,11 +168,10 @@ CaptureCoordinatorServices FeatureControllers::coordinatorServices() const {
     return made;
 }
 
-CaptureRoadServices FeatureControllers::roadServices(CaptureHost* host, CaptureRecents& recents,
+CaptureRoadServices FeatureControllers::roadServices(CaptureRecents& recents,
                                                      std::function<AppSettings()> settings) const {
     CaptureRoadServices made;
     made.platform = &services_;
-    made.host = host;
     made.settings =
         settings ? std::move(settings)
                  : std::function<AppSettings()>([live = liveSettings_.get()] { return live->settings(); });
@@ -248,8 +250,6 @@ std::unique_ptr<CaptureRoads> FeatureControllers::captureRoads(CaptureRoadServic
     require(services.textRecognizer, "textRecognizer");
     PlatformServices& platform = *services.platform;
     auto roads = std::make_unique<CaptureRoads>();
-    // The pipeline is made after the routes that feed it edits; they reach it through here.
-    const auto pipeline = std::make_shared<QPointer<CaptureDeliveryPipeline>>();
 
     roads->decoration = std::make_unique<ScreenshotDecoration>(platform.preferencesStore(),
                                                                platform.screens(), services.decorate);
@@ -258,82 +258,82 @@ std::unique_ptr<CaptureRoads> FeatureControllers::captureRoads(CaptureRoadServic
     roads->clipboard =
         services.clipboard ? std::move(services.clipboard) : std::make_unique<CaptureClipboardWriter>();
 
-    std::weak_ptr<CaptureHost* const> host;
-    if (services.host)
-        host = services.host->weakReference();
-    roads->stickers = std::make_unique<StickerRoute>(
-        std::move(services.stickers),
-        [host]() -> CaptureHost* {
-            const std::shared_ptr<CaptureHost* const> held = host.lock();
-            return held ? *held : nullptr;
-        },
-        platform.generalClipboard(), platform.systemSound(), services.movieFirstFrame,
-        [pipeline](const AnnotationResult& result, bool freshCapture, std::optional<double> scale) {
-            if (*pipeline)
-                (*pipeline)->deliverEdit(result, std::nullopt, freshCapture, scale);
-        });
-    StickerRoute* stickers = roads->stickers.get();
-
-    CaptureCardServices card;
-    card.files = &platform.desktopFiles();
-    card.defaults = &platform.preferencesStore();
-    card.decoration = roads->decoration.get();
-    card.showToast = services.showToast;
-    // A card may outlive the roads.
-    const QPointer<StickerRoute> cardStickers(stickers);
-    card.annotate = [cardStickers](const QImage& image, double scale, bool translating, bool freshCapture) {
-        if (cardStickers)
-            cardStickers->annotate(image, scale, translating, freshCapture);
-    };
-    card.pin = [cardStickers](const CaptureCardPin& pin) {
-        if (cardStickers)
-            cardStickers->pinCard(pin);
-    };
-    card.audioRecording =
-        [audio = services.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
-        const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
-        if (!last || last->url != url)
-            return std::nullopt;
-        return CaptureCardRecording{last->waveform, last->duration};
-    };
-    card.translationAvailable = [availability = services.translationAvailability] {
-        return availability->isAvailable();
-    };
-    CaptureCardPresenterServices presenting;
-    presenting.screens = &platform.screens();
-    presenting.cards = services.captureCards;
-    presenting.textRecognizer = services.textRecognizer;
-    presenting.movieFirstFrame = services.movieFirstFrame;
-    presenting.settings = services.settings;
-    roads->cardPresenter =
-        std::make_unique<CaptureCardPresenter>(std::move(presenting), CaptureCardActions(std::move(card)));
-
     CaptureDeliveryPipeline::Steps steps;
     steps.decoration = roads->decoration.get();
     steps.files = roads->files.get();
     steps.clipboard = roads->clipboard.get();
     steps.recents = services.recents;
     steps.save = services.saveFile;
-    steps.pin = [stickers](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
-        stickers->pinCapture(image, png, frame);
-    };
-    steps.card = std::bind_front(&CaptureCardPresenter::present, roads->cardPresenter.get());
     steps.showToast = services.showToast;
-    roads->pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(steps));
-    // The sticker route ends after the pipeline: an edit finishing then goes nowhere.
-    *pipeline = roads->pipeline.get();
+    // The sticker route and the card deliver their edits through the pipeline they are
+    // made over.
+    const auto outlets = [&](CaptureDelivering& delivery) {
+        roads->stickers =
+            std::make_unique<StickerRoute>(std::move(services.stickers), platform.generalClipboard(),
+                                           platform.systemSound(), services.movieFirstFrame, delivery);
+        StickerRoute* stickers = roads->stickers.get();
 
-    FeatureRoutes::Services roadsOut;
-    roadsOut.recorder = services.recorder;
-    roadsOut.audioRecorder = services.audioRecorder;
-    roadsOut.audioHUD = services.audioHUD;
-    roadsOut.scrollCapture = services.scrollCapture;
-    roadsOut.translationCards = services.translationCards;
-    roadsOut.pipeline = roads->pipeline.get();
-    roadsOut.stickers = stickers;
-    roadsOut.showToast = services.showToast;
-    roadsOut.settings = services.settings;
-    roads->routes = std::make_unique<FeatureRoutes>(std::move(roadsOut));
+        CaptureCardServices card;
+        card.files = &platform.desktopFiles();
+        card.defaults = &platform.preferencesStore();
+        card.decoration = roads->decoration.get();
+        card.showToast = services.showToast;
+        // A card may outlive the roads.
+        const QPointer<StickerRoute> cardStickers(stickers);
+        card.annotate = [cardStickers](const QImage& image, double scale, bool translating,
+                                       bool freshCapture) {
+            if (cardStickers)
+                cardStickers->annotate(image, scale, translating, freshCapture);
+        };
+        card.pin = [cardStickers](const CaptureCardPin& pin) {
+            if (cardStickers)
+                cardStickers->pinCard(pin);
+        };
+        card.audioRecording =
+            [audio = services.audioRecorder](const QUrl& url) -> std::optional<CaptureCardRecording> {
+            const std::optional<AudioRecordingControlling::Finished> last = audio->lastFinished();
+            if (!last || last->url != url)
+                return std::nullopt;
+            return CaptureCardRecording{last->waveform, last->duration};
+        };
+        card.translationAvailable = [availability = services.translationAvailability] {
+            return availability->isAvailable();
+        };
+        CaptureCardPresenterServices presenting;
+        presenting.screens = &platform.screens();
+        presenting.cards = services.captureCards;
+        presenting.textRecognizer = services.textRecognizer;
+        presenting.movieFirstFrame = services.movieFirstFrame;
+        presenting.settings = services.settings;
+        roads->cardPresenter = std::make_unique<CaptureCardPresenter>(std::move(presenting),
+                                                                      CaptureCardActions(std::move(card)));
+
+        CaptureDeliveryPipeline::Outlets made;
+        made.pin = [stickers](const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
+            stickers->pinCapture(image, png, frame);
+        };
+        made.card = std::bind_front(&CaptureCardPresenter::present, roads->cardPresenter.get());
+        return made;
+    };
+    roads->pipeline = std::make_unique<CaptureDeliveryPipeline>(std::move(steps), outlets);
+    StickerRoute* stickers = roads->stickers.get();
+
+    RecordingRoute::Services recording;
+    recording.recorder = services.recorder;
+    recording.audioRecorder = services.audioRecorder;
+    recording.audioHUD = services.audioHUD;
+    recording.delivery = roads->pipeline.get();
+    // The routes end before the sticker route.
+    recording.pinRecording = [stickers](const QUrl& file, const QRectF& frame) {
+        stickers->pinRecording(file, frame);
+    };
+    recording.showToast = services.showToast;
+    recording.settings = services.settings;
+    roads->recording = std::make_unique<RecordingRoute>(std::move(recording));
+    roads->scroll =
+        std::make_unique<ScrollCaptureRoute>(*services.scrollCapture, *roads->pipeline, services.showToast);
+    roads->translationCards = std::make_unique<TranslationCardRoute>(*services.translationCards, *stickers);
+    roads->capturedText = std::make_unique<CapturedTextRoute>(services.showToast);
     return roads;
 }
 
@@ -354,7 +354,7 @@ LaunchFeatures FeatureControllers::launchFeatures() {
     features.makeCoordinator =
         [this](CaptureRecents& recents, CaptureHost& host,
                std::function<AppSettings()> settings) -> std::unique_ptr<CaptureCoordinating> {
-        std::unique_ptr<CaptureRoads> roads = captureRoads(roadServices(&host, recents, settings));
+        std::unique_ptr<CaptureRoads> roads = captureRoads(roadServices(recents, settings));
         return std::make_unique<CaptureCoordinator>(captureContext(), &host, std::move(settings),
                                                     coordinatorServices(), std::move(roads));
     };

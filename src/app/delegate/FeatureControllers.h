@@ -78,12 +78,11 @@ public:
     // cards, the countdown, the toast and the translation log.
     CaptureCoordinatorServices coordinatorServices() const;
     // What the roads of finished captures work with: these controllers, the stickers, the
-    // program's own save panel, toast, drop shadow, recogniser and movie frames, the host
-    // that anchors stickers and the recent captures.
-    CaptureRoadServices roadServices(CaptureHost* host, CaptureRecents& recents,
-                                     std::function<AppSettings()> settings) const;
-    // The delivery pipeline and its steps, the card, the sticker route and the feature
-    // routes, wired to each other over the services.
+    // program's own save panel, toast, drop shadow, recogniser and movie frames, and the
+    // recent captures.
+    CaptureRoadServices roadServices(CaptureRecents& recents, std::function<AppSettings()> settings) const;
+    // The delivery pipeline and its steps, the sticker route and the card made over it, and
+    // each feature's route, wired to each other over the services.
     static std::unique_ptr<CaptureRoads> captureRoads(CaptureRoadServices services);
 
     // The features the delegate starts and wires at launch, made over these controllers,

@@ -7,31 +7,50 @@
 #include "shared/localization/Localization.h"
 
 #include <QPointer>
+#include <variant>
 
-CaptureDeliveryPipeline::CaptureDeliveryPipeline(Steps steps) : steps_(std::move(steps)) {
+CaptureDeliveryPipeline::CaptureDeliveryPipeline(Steps steps, const OutletMaker& makeOutlets)
+    : steps_(std::move(steps)) {
     if (!steps_.decoration || !steps_.files || !steps_.clipboard || !steps_.recents || !steps_.save ||
-        !steps_.pin || !steps_.card || !steps_.showToast)
+        !steps_.showToast || !makeOutlets)
+        qFatal("CaptureDeliveryPipeline: a step was not given");
+    outlets_ = makeOutlets(*this);
+    if (!outlets_.pin || !outlets_.card)
         qFatal("CaptureDeliveryPipeline: a step was not given");
 }
 
 CaptureDeliveryPipeline::~CaptureDeliveryPipeline() = default;
 
-void CaptureDeliveryPipeline::deliverEdit(const AnnotationResult& result, std::optional<QRectF> frame,
-                                          bool freshCapture, std::optional<double> scale) {
-    if (!result.isFinished() || result.image.isNull())
-        return;
-    const CaptureResult capture = steps_.decoration->captureOf(result.image, result.action, frame, scale);
-    if (steps_.decoration->applies(result.action, freshCapture))
-        decorateThenDeliver(capture, {});
-    else
-        deliver(capture);
+void CaptureDeliveryPipeline::deliver(const CaptureDeliveryRequest& request) {
+    using R = CaptureDeliveryRequest;
+    if (const auto* edit = std::get_if<R::Edit>(&request.content))
+        deliverEdit(*edit);
+    else if (const auto* asIs = std::get_if<R::AsIs>(&request.content))
+        deliverCapture(asIs->capture);
+    else if (const auto* encoded = std::get_if<R::Encoded>(&request.content))
+        deliverEncoded(*encoded);
+    else if (const auto* media = std::get_if<R::Media>(&request.content))
+        deliverMedia(media->file);
 }
 
-void CaptureDeliveryPipeline::deliverEncoded(const QByteArray& png, double scale, bool shadowed) {
-    if (shadowed && steps_.decoration->isEnabled())
-        decorateThenDeliver(CaptureResult{QImage(), scale, std::nullopt, AnnotationAction::copy}, png);
+void CaptureDeliveryPipeline::deliverEdit(const CaptureDeliveryRequest::Edit& edit) {
+    const AnnotationResult& result = edit.result;
+    if (!result.isFinished() || result.image.isNull())
+        return;
+    const CaptureResult capture =
+        steps_.decoration->captureOf(result.image, result.action, edit.frame, edit.scale);
+    if (steps_.decoration->applies(result.action, edit.freshCapture))
+        decorateThenDeliver(capture, {});
     else
-        writeEncoded(png, true);
+        deliverCapture(capture);
+}
+
+void CaptureDeliveryPipeline::deliverEncoded(const CaptureDeliveryRequest::Encoded& encoded) {
+    if (encoded.shadowed && steps_.decoration->isEnabled())
+        decorateThenDeliver(CaptureResult{QImage(), encoded.scale, std::nullopt, AnnotationAction::copy},
+                            encoded.png);
+    else
+        writeEncoded(encoded.png, true);
 }
 
 void CaptureDeliveryPipeline::writeEncoded(const QByteArray& png, bool copyToClipboard) {
@@ -45,11 +64,10 @@ void CaptureDeliveryPipeline::writeEncoded(const QByteArray& png, bool copyToCli
         });
 }
 
-// The recorder has written the file already.
 void CaptureDeliveryPipeline::deliverMedia(const QUrl& file) {
     steps_.recents->record(file);
     steps_.clipboard->writeFile(file);
-    steps_.card(CaptureDelivery{CaptureDelivery::Content::media(file), file, true, std::nullopt});
+    outlets_.card(CaptureDelivery{CaptureDelivery::Content::media(file), file, true, std::nullopt});
 }
 
 // A capture whose shadow failed goes out as it came.
@@ -60,15 +78,15 @@ void CaptureDeliveryPipeline::decorateThenDeliver(const CaptureResult& capture, 
                                     if (!self)
                                         return;
                                     if (decorated)
-                                        self->deliver(*decorated);
+                                        self->deliverCapture(*decorated);
                                     else if (capture.image.isNull())
                                         self->writeEncoded(encoded, capture.action == AnnotationAction::copy);
                                     else
-                                        self->deliver(capture);
+                                        self->deliverCapture(capture);
                                 });
 }
 
-void CaptureDeliveryPipeline::deliver(const CaptureResult& capture) {
+void CaptureDeliveryPipeline::deliverCapture(const CaptureResult& capture) {
     // Every action leaves a capture file; only a copy touches the clipboard. A save or a
     // pin takes the very bytes the file gets, once they are encoded.
     const bool copy = capture.action == AnnotationAction::copy;
@@ -87,7 +105,7 @@ void CaptureDeliveryPipeline::deliver(const CaptureResult& capture) {
             break;
         case AnnotationAction::pin:
             if (self && !image.isNull())
-                self->steps_.pin(image, png, frame);
+                self->outlets_.pin(image, png, frame);
             break;
         case AnnotationAction::copy:
             if (self)
@@ -113,7 +131,7 @@ void CaptureDeliveryPipeline::finish(const CaptureDelivery::Content& content, bo
         showSaveFailed(outcome);
     }
     // Without a file the card still offers the capture in memory.
-    steps_.card(CaptureDelivery{content, url, copiedToClipboard, std::nullopt});
+    outlets_.card(CaptureDelivery{content, url, copiedToClipboard, std::nullopt});
 }
 
 void CaptureDeliveryPipeline::showSaveFailed(const CaptureFileOutcome& outcome) {

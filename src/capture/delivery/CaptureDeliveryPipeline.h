@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/delivery/CaptureDelivering.h"
 #include "capture/output/CaptureDelivery.h"
 #include "capture/output/CaptureFileOutcome.h"
 #include "capture/output/CaptureResult.h"
@@ -19,7 +20,7 @@ class ScreenshotDecoration;
 // once the file is in place. A clipboard that refuses the bytes costs nothing but the
 // copy. Each step belongs to the module that owns it; the composition root hands them
 // over. Main thread.
-class CaptureDeliveryPipeline final : public QObject {
+class CaptureDeliveryPipeline final : public QObject, public CaptureDelivering {
     Q_OBJECT
 public:
     struct Steps {
@@ -31,38 +32,36 @@ public:
         CaptureRecents* recents = nullptr;
         // The save panel for a saved capture; gets the very bytes of the file.
         std::function<void(const QByteArray& png)> save;
+        // Tells the user that a capture could not be encoded or saved.
+        std::function<void(const QString& text, double seconds)> showToast;
+    };
+    // The steps whose features hand edits back to the pipeline (a sticker being edited, a
+    // card's editor); they are made over the pipeline while it is made.
+    struct Outlets {
         // A sticker of a pinned capture at its frame; gets the very bytes of the file.
         std::function<void(const QImage& image, const QByteArray& png, std::optional<QRectF> frame)> pin;
         // The card of each delivery.
         std::function<void(const CaptureDelivery& delivery)> card;
-        // Tells the user that a capture could not be encoded or saved.
-        std::function<void(const QString& text, double seconds)> showToast;
     };
+    using OutletMaker = std::function<Outlets(CaptureDelivering& pipeline)>;
 
     static constexpr double failureToastSeconds = 1.6;
     // A failure that names its folder and reason.
     static constexpr double failureDetailToastSeconds = 4;
 
-    explicit CaptureDeliveryPipeline(Steps steps);
+    CaptureDeliveryPipeline(Steps steps, const OutletMaker& makeOutlets);
     ~CaptureDeliveryPipeline() override;
 
-    // A finished edit: a file always, the clipboard for a copy, the save panel for a save,
-    // a sticker at the frame for a pin. Fresh copies and saves get the drop shadow when it
-    // is switched on; the scale is the given one, else that of the screen under the frame.
-    void deliverEdit(const AnnotationResult& result, std::optional<QRectF> frame, bool freshCapture,
-                     std::optional<double> scale);
-    // A capture as it is, without the shadow.
-    void deliver(const CaptureResult& capture);
-    // A copied capture its producer encoded already (a scroll capture, a presentation
-    // snapshot); with `shadowed`, it gets the drop shadow when it is on, and goes out as it
-    // came when the shadow fails.
-    void deliverEncoded(const QByteArray& png, double scale, bool shadowed);
-    // A recording its recorder has written.
-    void deliverMedia(const QUrl& file);
+    void deliver(const CaptureDeliveryRequest& request) override;
 
     const ScreenshotDecoration& decoration() const { return *steps_.decoration; }
 
 private:
+    void deliverEdit(const CaptureDeliveryRequest::Edit& edit);
+    void deliverCapture(const CaptureResult& capture);
+    void deliverEncoded(const CaptureDeliveryRequest::Encoded& encoded);
+    // The recorder has written the file already.
+    void deliverMedia(const QUrl& file);
     void decorateThenDeliver(const CaptureResult& capture, const QByteArray& encoded);
     // The encoded bytes: the clipboard for a copy first, then the file.
     void writeEncoded(const QByteArray& png, bool copyToClipboard);
@@ -73,4 +72,5 @@ private:
     void showSaveFailed(const CaptureFileOutcome& outcome = {});
 
     Steps steps_;
+    Outlets outlets_;
 };

@@ -61,7 +61,7 @@ public:
     bool isRecordingPaused() const override { return false; }
     bool isAudioRecordingActive() const override { return false; }
     bool isAudioRecordingPaused() const override { return false; }
-    void pin(const QList<StickerPayload>&, bool) override {}
+    void pin(const QList<StickerPayload>&) override {}
     void annotate(const QImage&, double, bool, bool) override {}
     void annotateClipboardImage() override {}
     void pinClipboard() override {}

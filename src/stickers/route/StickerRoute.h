@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class CaptureHost;
+class CaptureDelivering;
 class Clipboard;
 class StickerPinning;
 class SystemSound;
@@ -18,7 +18,7 @@ struct CaptureCardPin;
 
 // Captures and images on their way to stickers: pinned captures, a card's pin, a finished
 // recording pinned over its frame, and images opened for editing as stickers, whose
-// results go back to the delivery. Encoding, decoding and clipboard reads happen on a
+// results go back to the delivery it was made over. Encoding, decoding and clipboard reads happen on a
 // worker; the sticker is made back on the main thread. Main thread.
 class StickerRoute final : public QObject {
     Q_OBJECT
@@ -26,24 +26,22 @@ public:
     static constexpr double cascadeStep = 28;
     static constexpr int pinnedMovieFramePixels = 4096;
 
-    using HostProvider = std::function<CaptureHost*()>;
     // A movie's first frame inside a square of the pixels; any thread.
     using MovieFirstFrame = std::function<std::optional<QImage>(const QString& path, int maxPixel)>;
-    // The result of an edit, with the freshness and scale it was opened with.
-    using Edited =
-        std::function<void(const AnnotationResult& result, bool freshCapture, std::optional<double> scale)>;
 
-    StickerRoute(std::unique_ptr<StickerPinning> stickers, HostProvider host, const Clipboard& clipboard,
-                 SystemSound& sound, MovieFirstFrame movieFirstFrame, Edited edited);
+    // Edits finished in a sticker go to `delivery`, with the freshness and scale they were
+    // opened with; it must outlive the route.
+    StickerRoute(std::unique_ptr<StickerPinning> stickers, const Clipboard& clipboard, SystemSound& sound,
+                 MovieFirstFrame movieFirstFrame, CaptureDelivering& delivery);
     ~StickerRoute() override;
 
     StickerPinning& stickers() const { return *stickers_; }
     // A sticker was pinned or closed, or all were shown or hidden.
     std::function<void()> onStickersChanged;
 
-    // Stickers for content the application hands over, cascading from the host's anchor;
-    // the host hears of it when asked.
-    void pin(const QList<StickerPayload>& payloads, bool notifyHost);
+    // Stickers for content the application hands over, cascading; only the last may take
+    // the keyboard.
+    void pin(const QList<StickerPayload>& payloads);
     // A pinned capture with the bytes of its file, at its frame.
     void pinCapture(const QImage& image, const QByteArray& png, std::optional<QRectF> frame);
     // A card's capture, pinned at once; a picture without PNG data has its PNG made on a
@@ -73,9 +71,8 @@ private:
                     bool freshCapture);
 
     std::unique_ptr<StickerPinning> stickers_;
-    HostProvider host_;
     const Clipboard& clipboard_;
     SystemSound& sound_;
     MovieFirstFrame movieFirstFrame_;
-    Edited edited_;
+    CaptureDelivering& delivery_;
 };

@@ -1,7 +1,7 @@
-#include "app/coordinator/StickerRoute.h"
+#include "stickers/route/StickerRoute.h"
 
-#include "app/coordinator/CaptureHost.h"
 #include "capture/card/CaptureCardActions.h"
+#include "capture/delivery/CaptureDelivering.h"
 #include "capture/output/WorkerHandOff.h"
 #include "editor/session/ClipboardImageReader.h"
 #include "platform/Clipboard.h"
@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QWindow>
 
 namespace {
 
@@ -38,11 +37,10 @@ struct Encoded {
 
 } // namespace
 
-StickerRoute::StickerRoute(std::unique_ptr<StickerPinning> stickers, HostProvider host,
-                           const Clipboard& clipboard, SystemSound& sound, MovieFirstFrame movieFirstFrame,
-                           Edited edited)
-    : stickers_(std::move(stickers)), host_(std::move(host)), clipboard_(clipboard), sound_(sound),
-      movieFirstFrame_(std::move(movieFirstFrame)), edited_(std::move(edited)) {
+StickerRoute::StickerRoute(std::unique_ptr<StickerPinning> stickers, const Clipboard& clipboard,
+                           SystemSound& sound, MovieFirstFrame movieFirstFrame, CaptureDelivering& delivery)
+    : stickers_(std::move(stickers)), clipboard_(clipboard), sound_(sound),
+      movieFirstFrame_(std::move(movieFirstFrame)), delivery_(delivery) {
     const QPointer<StickerRoute> self(this);
     const auto changed = [self] {
         if (self && self->onStickersChanged)
@@ -54,20 +52,11 @@ StickerRoute::StickerRoute(std::unique_ptr<StickerPinning> stickers, HostProvide
 
 StickerRoute::~StickerRoute() = default;
 
-void StickerRoute::pin(const QList<StickerPayload>& payloads, bool notifyHost) {
-    if (payloads.isEmpty())
-        return;
-    CaptureHost* living = host_();
-    QWindow* anchor = living ? living->pinAnchorWindow() : nullptr;
-    const bool anchorVisible = anchor && anchor->isVisible();
+void StickerRoute::pin(const QList<StickerPayload>& payloads) {
     for (qsizetype i = 0; i < payloads.size(); ++i) {
-        // Only the last sticker may take the keyboard, and only from a hidden anchor.
-        const bool mayTakeFocus = i == payloads.size() - 1 && !anchorVisible;
-        stickers_->pin(payloads[i], anchor, mayTakeFocus, std::nullopt, cascadeStep * double(i));
+        const bool mayTakeFocus = i == payloads.size() - 1;
+        stickers_->pin(payloads[i], nullptr, mayTakeFocus, std::nullopt, cascadeStep * double(i));
     }
-    if (notifyHost)
-        if (CaptureHost* stillLiving = host_())
-            stillLiving->captureDidPin(anchorVisible);
 }
 
 void StickerRoute::pinCapture(const QImage& image, const QByteArray& png, std::optional<QRectF> frame) {
@@ -201,7 +190,7 @@ void StickerRoute::pinClipboard() {
                 if (!self)
                     return;
                 if (payload)
-                    self->pin({*payload}, true);
+                    self->pin({*payload});
                 else
                     self->sound_.beep();
             },
@@ -215,13 +204,12 @@ void StickerRoute::openEditor(const QImage& image, const QByteArray& png, std::o
         sound_.beep();
         return;
     }
-    CaptureHost* living = host_();
-    QWindow* anchor = living ? living->pinAnchorWindow() : nullptr;
     const QPointer<StickerRoute> self(this);
-    stickers_->annotate(screenshotPayload(image, png), anchor, translating,
+    stickers_->annotate(screenshotPayload(image, png), nullptr, translating,
                         [self, freshCapture, scale](const AnnotationResult& result) {
                             if (self)
-                                self->edited_(result, freshCapture, scale);
+                                self->delivery_.deliver(
+                                    CaptureDeliveryRequest::edit(result, std::nullopt, freshCapture, scale));
                         });
 }
 
