@@ -2,6 +2,7 @@
 // Sound captured while it plays: the system's output (what the speakers play, our own
 // sounds included) and the microphone, each as 32-bit float stereo at 48 kHz stamped on
 // the media clock. Screen recordings and audio recordings capture through this.
+#include "platform/AudioCaptureFailure.h"
 #include "platform/MediaSamples.h"
 
 #include <QString>
@@ -30,14 +31,14 @@ public:
         std::function<void(TimedAudioBuffer)> onBuffer;
         // The capture ended by itself (the server went, the source was removed), with the
         // reason; on the capture's thread, after the last buffer.
-        std::function<void(QString)> onStopped;
+        std::function<void(AudioCaptureFailure)> onStopped;
     };
 
     struct Opening {
         // The running capture; none when it could not start.
         std::unique_ptr<AudioCaptureStream> stream;
-        // Why, when it could not.
-        QString failure;
+        // Why, when it could not; none when it runs.
+        std::optional<AudioCaptureFailure> failure;
     };
 
     virtual ~AudioCapture() = default;
@@ -47,9 +48,9 @@ public:
     // monitor of an output (no microphone then). None without a sound server. Blocks for as
     // long as the server takes to answer (bounded); not on the main thread.
     virtual std::optional<QString> microphone(const std::optional<QString>& deviceID) const = 0;
-    // Why microphone() finds none, as a person reading the log can act on it: no sound
-    // server answers, or it has no microphone. Blocks like microphone().
-    virtual QString missingMicrophone() const = 0;
+    // Why microphone() finds none: no sound server answers, it has no microphone, or its
+    // default source is a monitor. Blocks like microphone().
+    virtual AudioCaptureFailure missingMicrophone() const = 0;
 
     // Starts capturing what the default output plays. Blocks like microphone().
     virtual Opening startSystemAudio(Handlers handlers) = 0;

@@ -170,46 +170,50 @@ private slots:
 
     // Starts that cannot record leave no file and nothing running, and say what failed.
     void engineStartFailures_data() {
+        using Failure = std::optional<AudioCaptureFailure>;
+        using Case = AudioCaptureFailure::Case;
         QTest::addColumn<bool>("microphonePresent");
-        QTest::addColumn<QString>("microphoneFailure");
+        QTest::addColumn<Failure>("microphoneFailure");
         QTest::addColumn<bool>("systemAudio");
-        QTest::addColumn<QString>("systemAudioFailure");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<Failure>("systemAudioFailure");
+        QTest::addColumn<AudioCaptureFailure>("expected");
+        const AudioCaptureFailure noServer{Case::noSoundServer, {}, {}};
+        const AudioCaptureFailure refused{Case::noSoundServer, QStringLiteral("Connection refused"), {}};
+        const AudioCaptureFailure micRefused{Case::recordingRefused, QStringLiteral("Device busy"),
+                                             QStringLiteral("mic")};
         QTest::newRow("no microphone, no system audio")
-            << false << QString() << false << QString() << "no sound server reachable";
+            << false << Failure() << false << Failure() << noServer;
         QTest::newRow("no microphone, system audio refused")
-            << false << QString() << true << "Connection refused"
-            << "Connection refused";
+            << false << Failure() << true << Failure(refused) << refused;
         QTest::newRow("microphone does not open, no system audio")
-            << true << "the sound server refused to record mic" << false << QString()
-            << "the sound server refused to record mic";
+            << true << Failure(micRefused) << false << Failure() << micRefused;
     }
     void engineStartFailures() {
         QFETCH(bool, microphonePresent);
-        QFETCH(QString, microphoneFailure);
+        QFETCH(std::optional<AudioCaptureFailure>, microphoneFailure);
         QFETCH(bool, systemAudio);
-        QFETCH(QString, systemAudioFailure);
-        QFETCH(QString, expected);
+        QFETCH(std::optional<AudioCaptureFailure>, systemAudioFailure);
+        QFETCH(AudioCaptureFailure, expected);
         FakeAudioCapture audio;
         FakeMovieFiles files;
         if (!microphonePresent) {
             audio.setMicrophones({}, std::nullopt);
-            audio.setMissingMicrophone("no sound server reachable");
+            audio.setMissingMicrophone({AudioCaptureFailure::Case::noSoundServer, {}, {}});
         }
-        if (!microphoneFailure.isEmpty())
-            audio.failNextMicrophone(microphoneFailure);
-        if (!systemAudioFailure.isEmpty())
-            audio.failNextSystemAudio(systemAudioFailure);
+        if (microphoneFailure)
+            audio.failNextMicrophone(*microphoneFailure);
+        if (systemAudioFailure)
+            audio.failNextSystemAudio(*systemAudioFailure);
         AudioCaptureEngine engine({audio, files});
-        QString failure;
+        std::optional<AudioCaptureFailure> failure;
         try {
             engine.start(moviePath(), {}, true, systemAudio, std::nullopt);
-        } catch (const RecordingError& error) {
-            failure = error.errorDescription();
-        } catch (const ScreenCaptureError& error) {
-            failure = QString::fromUtf8(error.what());
+        } catch (const AudioCaptureError& error) {
+            failure = error.failure();
+            // The log reads it in English.
+            QCOMPARE(QString::fromUtf8(error.what()), expected.logText());
         }
-        QCOMPARE(failure, expected);
+        QCOMPARE(failure, std::optional(expected));
         QVERIFY(!QFile::exists(moviePath()));
         QVERIFY(audio.started().isEmpty());
         QCOMPARE(recordingErrorOf([&] { engine.stop(); }), RecordingError::Case::noAudioCaptured);
@@ -218,7 +222,8 @@ private slots:
     void microphoneRecordsOnWhenSystemAudioFails() {
         FakeAudioCapture audio;
         FakeMovieFiles files;
-        audio.failNextSystemAudio("no monitor");
+        audio.failNextSystemAudio(
+            {AudioCaptureFailure::Case::recordingRefused, {}, QStringLiteral("@DEFAULT_MONITOR@")});
         AudioCaptureEngine engine({audio, files});
         engine.start(moviePath(), {}, true, true, std::nullopt);
         QCOMPARE(audio.started().size(), 1);
@@ -234,7 +239,8 @@ private slots:
     void systemAudioRecordsWhenTheMicrophoneCannotOpen() {
         FakeAudioCapture audio;
         FakeMovieFiles files;
-        audio.failNextMicrophone("busy");
+        audio.failNextMicrophone(
+            {AudioCaptureFailure::Case::recordingRefused, QStringLiteral("Device busy"), {}});
         AudioCaptureEngine engine({audio, files});
         engine.start(moviePath(), {}, true, true, std::nullopt);
         audio.lastSystemAudio()->push(buffer(5, 2048, 2));

@@ -5,13 +5,16 @@
 #include "platform/fake/ScriptedModalAlert.h"
 #include "recording/audio/AudioRecorder.h"
 #include "recording/audio/AudioRecordingEngine.h"
+#include "recording/engine/CaptureEngine.h"
 #include "recording/engine/RecordingError.h"
+#include "shared/localization/Localization.h"
 #include "shared/recording/RecordingDestination.h"
 #include "shared/settings/AppSettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +45,8 @@ struct EngineScript {
     AudioWriterQuality quality;
     std::atomic<double> duration{0};
     std::optional<RecordingError> startError;
+    // The sound that would not start.
+    std::optional<AudioCaptureFailure> startFailure;
     std::optional<RecordingError> stopError;
     // Start waits for a release when gated.
     bool gated = false;
@@ -88,6 +93,8 @@ public:
         script_->note("start");
         if (script_->startError)
             throw *script_->startError;
+        if (script_->startFailure)
+            throw AudioCaptureError(*script_->startFailure);
         QFile(path).open(QIODevice::WriteOnly);
     }
     void pause() override { script_->note("pause"); }
@@ -309,6 +316,41 @@ private slots:
                                       "failure Could not configure the video writer"}));
         QCOMPARE(scheduler.pendingCount(), 0);
         QCOMPARE(recorder->elapsed(), 0.0);
+    }
+
+    // Sound that would not start: the failure reads in the interface language, the sound
+    // library's own words after it.
+    void soundThatWouldNotStartIsToldInTheInterfaceLanguage_data() {
+        QTest::addColumn<AudioCaptureFailure>("failure");
+        QTest::addColumn<QString>("reasonKey");
+        using Case = AudioCaptureFailure::Case;
+        QTest::newRow("no sound server")
+            << AudioCaptureFailure{Case::noSoundServer, {}, {}} << "audio.failure.noSoundServer";
+        QTest::newRow("no input device")
+            << AudioCaptureFailure{Case::noInputDevice, {}, {}} << "audio.failure.noInputDevice";
+        QTest::newRow("the default source is a monitor")
+            << AudioCaptureFailure{Case::defaultSourceIsMonitor, {}, {}}
+            << "audio.failure.defaultSourceIsMonitor";
+        QTest::newRow("the server went, in its own words")
+            << AudioCaptureFailure{Case::serverWentAway, QStringLiteral("Verbindung beendet"), {}}
+            << "audio.failure.serverWentAway";
+    }
+    void soundThatWouldNotStartIsToldInTheInterfaceLanguage() {
+        QFETCH(AudioCaptureFailure, failure);
+        QFETCH(QString, reasonKey);
+        LocalizationManager::shared().apply(AppLanguage::de);
+        const auto english = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+        nextScript->startFailure = failure;
+        recorder->start(settings());
+        QTRY_COMPARE_WITH_TIMEOUT(events.last().startsWith("failure "), true, patienceMs);
+        const QString reason = L(reasonKey);
+        QCOMPARE(events.last(), "failure " + (failure.detail.isEmpty()
+                                                  ? reason
+                                                  : L("audio.failure.withDetail", reason, failure.detail)));
+        for (const char* word : {"sound server", "microphone", "reachable", "input device", "default source",
+                                 "output's monitor", "output’s monitor", "the sound server went"})
+            QVERIFY2(!events.last().contains(QLatin1String(word), Qt::CaseInsensitive),
+                     qPrintable(events.last()));
     }
 
     // A file where the temporary folder should be: the failure names the folder.

@@ -213,7 +213,9 @@ private slots:
         QTest::newRow("display gone") << 0 << "displayNotFound";
         QTest::newRow("window gone") << 1 << "windowNotFound";
         QTest::newRow("no screen stream here") << 2 << "no X display";
-        QTest::newRow("no sound server") << 3 << "connection refused";
+        QTest::newRow("no sound server") << 3
+                                         << "no sound server reachable (PulseAudio, or PipeWire with its "
+                                            "PulseAudio service): connection refused";
     }
     void startFailures() {
         QFETCH(int, scenario);
@@ -227,7 +229,8 @@ private slots:
         if (scenario == 2)
             streams_->failNextStart(ScreenStreamFailure::unavailable, QStringLiteral("no X display"));
         if (scenario == 3)
-            audio_->failNextSystemAudio(QStringLiteral("connection refused"));
+            audio_->failNextSystemAudio(
+                {AudioCaptureFailure::Case::noSoundServer, QStringLiteral("connection refused"), {}});
         QString thrown;
         try {
             engine->start(target);
@@ -366,18 +369,22 @@ private slots:
         QTest::addColumn<int>("audioTracks");
         QTest::addColumn<QStringList>("captured");
         // Why the wanted microphone is left out, as the owner hears and the log says; empty: it is not.
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("neither") << false << false << true << 0 << QStringList{} << QString();
+        using Missing = std::optional<AudioCaptureFailure>;
+        QTest::addColumn<Missing>("missing");
+        QTest::newRow("neither") << false << false << true << 0 << QStringList{} << Missing();
         QTest::newRow("system audio")
-            << true << false << true << 1 << QStringList{"@DEFAULT_MONITOR@"} << QString();
+            << true << false << true << 1 << QStringList{"@DEFAULT_MONITOR@"} << Missing();
         QTest::newRow("microphone") << false << true << true << 1 << QStringList{"fake_microphone"}
-                                    << QString();
+                                    << Missing();
         QTest::newRow("both") << true << true << true << 2
-                              << QStringList{"@DEFAULT_MONITOR@", "fake_microphone"} << QString();
+                              << QStringList{"@DEFAULT_MONITOR@", "fake_microphone"} << Missing();
         QTest::newRow("microphone wanted, none there")
-            << false << true << false << 0 << QStringList{} << QStringLiteral("no sound server reachable");
+            << false << true << false << 0 << QStringList{}
+            << Missing(AudioCaptureFailure{AudioCaptureFailure::Case::noSoundServer, {}, {}});
         QTest::newRow("microphone wanted, it will not open")
-            << true << true << true << 2 << QStringList{"@DEFAULT_MONITOR@"} << QStringLiteral("device busy");
+            << true << true << true << 2 << QStringList{"@DEFAULT_MONITOR@"}
+            << Missing(AudioCaptureFailure{AudioCaptureFailure::Case::recordingRefused,
+                                           QStringLiteral("device busy"), QStringLiteral("fake_microphone")});
     }
     void soundTracksFollowWhatIsWantedAndThere() {
         QFETCH(bool, systemAudio);
@@ -385,20 +392,19 @@ private slots:
         QFETCH(bool, microphonePresent);
         QFETCH(int, audioTracks);
         QFETCH(QStringList, captured);
-        QFETCH(QString, missing);
+        QFETCH(std::optional<AudioCaptureFailure>, missing);
         if (!microphonePresent) {
             audio_->setMicrophones({}, std::nullopt);
-            audio_->setMissingMicrophone(missing);
-        } else if (!missing.isEmpty()) {
-            audio_->failNextMicrophone(missing);
+            audio_->setMissingMicrophone(*missing);
+        } else if (missing) {
+            audio_->failNextMicrophone(*missing);
         }
         auto engine = make(systemAudio, microphone);
         engine->start(region(QRectF(0, 0, 100, 100)));
-        QCOMPARE(engine->missingMicrophone(),
-                 missing.isEmpty() ? std::nullopt : std::optional<QString>(missing));
+        QCOMPARE(engine->missingMicrophone(), missing);
         QCOMPARE(lines("[Tovra] recording microphone"),
-                 missing.isEmpty() ? QStringList{}
-                                   : QStringList{"[Tovra] recording microphone unavailable: " + missing});
+                 !missing ? QStringList{}
+                          : QStringList{"[Tovra] recording microphone unavailable: " + missing->logText()});
         int tracks = 0;
         for (const auto& input : writer().inputs)
             tracks += input->kind == Kind::audio;
@@ -581,12 +587,14 @@ private slots:
         engine->onRuntimeError = [&](const QString&) { told = true; };
         engine->start(region(QRectF(0, 0, 100, 100)));
         stream()->push(frame(1));
-        audio_->lastSystemAudio()->breakDown(QStringLiteral("server went"));
+        audio_->lastSystemAudio()->breakDown(
+            {AudioCaptureFailure::Case::serverWentAway, QStringLiteral("Connection terminated"), {}});
         stream()->push(frame(1.1));
         QCoreApplication::processEvents();
         QVERIFY(!told);
         QCOMPARE(lines("[Tovra] recording system audio"),
-                 QStringList{"[Tovra] recording system audio ended: server went"});
+                 QStringList{
+                     "[Tovra] recording system audio ended: the sound server went: Connection terminated"});
         QCOMPARE(engine->stop().appendedFrames, 2);
     }
 

@@ -5,6 +5,7 @@
 #include "shared/localization/Localization.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <deque>
 #include <stdexcept>
@@ -18,7 +19,7 @@ struct FakeEngine final : RecordingSessionEngine {
     QStringList* calls = nullptr;
     bool startThrows = false;
     bool stopThrows = false;
-    std::optional<QString> missing;
+    std::optional<AudioCaptureFailure> missing;
     std::optional<RecordingTarget> started;
     std::function<void(const QString&)> onRuntimeError;
     std::function<void(float)> onAudioLevel;
@@ -47,7 +48,7 @@ struct FakeEngine final : RecordingSessionEngine {
         *calls << "includeOwnWindows";
     }
     void refreshOwnWindows() override { *calls << "refreshOwnWindows"; }
-    std::optional<QString> missingMicrophone() const override { return missing; }
+    std::optional<AudioCaptureFailure> missingMicrophone() const override { return missing; }
 };
 
 struct FakeCountdown final : RecordingSessionCountdown {
@@ -88,7 +89,7 @@ struct Rig {
     bool deferWork = false;
     bool startThrows = false;
     bool stopThrows = false;
-    std::optional<QString> missingMicrophone;
+    std::optional<AudioCaptureFailure> missingMicrophone;
     RecordingSession::Settings settings;
     std::pair<RecordingFormat, bool> fullScreen{RecordingFormat::mp4, false};
     std::deque<std::pair<std::function<void()>, std::function<void()>>> work;
@@ -222,6 +223,8 @@ private slots:
     void controlsReachTheSession();
     void aMissingMicrophoneIsToldAtTheStart_data();
     void aMissingMicrophoneIsToldAtTheStart();
+    void whyTheMicrophoneIsMissingReadsInTheInterfaceLanguage_data();
+    void whyTheMicrophoneIsMissingReadsInTheInterfaceLanguage();
 };
 
 void TestRecordingSession::transitions_data() {
@@ -572,28 +575,62 @@ void TestRecordingSession::controlsReachTheSession() {
 
 void TestRecordingSession::aMissingMicrophoneIsToldAtTheStart_data() {
     // Empty: nothing missing.
-    QTest::addColumn<QString>("missing");
+    using Missing = std::optional<AudioCaptureFailure>;
+    QTest::addColumn<Missing>("missing");
     QTest::addColumn<QStringList>("toasts");
-    QTest::newRow("microphone recorded") << QString() << QStringList{};
-    QTest::newRow("no sound server") << QStringLiteral("no sound server reachable")
-                                     << QStringList{"toast:" +
-                                                    L("record.toast.noMicrophone",
-                                                      QStringLiteral("no sound server reachable"))};
+    QTest::newRow("microphone recorded") << Missing() << QStringList{};
+    QTest::newRow("no sound server")
+        << Missing(AudioCaptureFailure{AudioCaptureFailure::Case::noSoundServer, {}, {}})
+        << QStringList{"toast:" + L("record.toast.noMicrophone", L("audio.failure.noSoundServer"))};
+    // The sound library's own words follow the reason.
+    QTest::newRow("the microphone refused")
+        << Missing(AudioCaptureFailure{AudioCaptureFailure::Case::recordingRefused,
+                                       QStringLiteral("Device busy"), QStringLiteral("usb_mic")})
+        << QStringList{"toast:" + L("record.toast.noMicrophone",
+                                    L("audio.failure.withDetail", L("audio.failure.recordingRefused"),
+                                      QStringLiteral("Device busy")))};
 }
 
 // The recording goes on without the microphone, and the toast at its start says why.
 void TestRecordingSession::aMissingMicrophoneIsToldAtTheStart() {
-    QFETCH(QString, missing);
+    QFETCH(std::optional<AudioCaptureFailure>, missing);
     QFETCH(QStringList, toasts);
     Rig rig;
-    if (!missing.isEmpty())
-        rig.missingMicrophone = missing;
+    rig.missingMicrophone = missing;
     rig.pick();
     QCOMPARE(rig.session->state(), State::recording);
     QVERIFY(rig.ui->calls.contains("present"));
     QCOMPARE(rig.events.filter(QRegularExpression("^toast:")), toasts);
-    if (!missing.isEmpty())
-        QVERIFY(toasts.constFirst().endsWith(": " + missing));
+}
+
+void TestRecordingSession::whyTheMicrophoneIsMissingReadsInTheInterfaceLanguage_data() {
+    QTest::addColumn<AudioCaptureFailure::Case>("missing");
+    QTest::addColumn<QString>("reasonKey");
+    QTest::newRow("no sound server") << AudioCaptureFailure::Case::noSoundServer
+                                     << "audio.failure.noSoundServer";
+    QTest::newRow("no input device") << AudioCaptureFailure::Case::noInputDevice
+                                     << "audio.failure.noInputDevice";
+    QTest::newRow("the default source is a monitor")
+        << AudioCaptureFailure::Case::defaultSourceIsMonitor << "audio.failure.defaultSourceIsMonitor";
+}
+
+// The whole toast, its reason too, is in the interface language.
+void TestRecordingSession::whyTheMicrophoneIsMissingReadsInTheInterfaceLanguage() {
+    QFETCH(AudioCaptureFailure::Case, missing);
+    QFETCH(QString, reasonKey);
+    LocalizationManager::shared().apply(AppLanguage::de);
+    const auto english = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+    const QString reason = L(reasonKey);
+    QVERIFY2(!reason.isEmpty() && reason != reasonKey, qPrintable(reasonKey));
+    Rig rig;
+    rig.missingMicrophone = AudioCaptureFailure{missing, {}, {}};
+    rig.pick();
+    const QStringList toasts = rig.events.filter(QRegularExpression("^toast:"));
+    QCOMPARE(toasts, QStringList{"toast:" + L("record.toast.noMicrophone", reason)});
+    for (const char* word : {"sound server", "microphone", "reachable", "input device", "default source",
+                             "output's monitor", "output’s monitor"})
+        QVERIFY2(!toasts.constFirst().contains(QLatin1String(word), Qt::CaseInsensitive),
+                 qPrintable(toasts.constFirst()));
 }
 
 QTEST_MAIN(TestRecordingSession)

@@ -56,7 +56,7 @@ struct FakeEngine final : RecordingSessionEngine {
             done(refusal);
     }
     void refreshOwnWindows() override { ++refreshes; }
-    std::optional<QString> missingMicrophone() const override { return std::nullopt; }
+    std::optional<AudioCaptureFailure> missingMicrophone() const override { return std::nullopt; }
     void answer() {
         for (auto& done : std::exchange(pending, {}))
             done(refusal);

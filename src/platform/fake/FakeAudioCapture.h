@@ -32,7 +32,7 @@ public:
                 handlers_.onBuffer(std::move(buffer));
         }
         // The capture ends by itself.
-        void breakDown(const QString& reason) {
+        void breakDown(const AudioCaptureFailure& reason) {
             std::lock_guard delivery(delivery_);
             {
                 QMutexLocker lock(&mutex_);
@@ -70,17 +70,17 @@ public:
         default_ = std::move(defaultMicrophone);
     }
     // What missingMicrophone() tells.
-    void setMissingMicrophone(QString reason) {
+    void setMissingMicrophone(AudioCaptureFailure reason) {
         QMutexLocker lock(&mutex_);
         missing_ = std::move(reason);
     }
     // The next system-audio start fails with that reason.
-    void failNextSystemAudio(QString reason) {
+    void failNextSystemAudio(AudioCaptureFailure reason) {
         QMutexLocker lock(&mutex_);
         systemAudioFailure_ = std::move(reason);
     }
     // The next microphone start fails with that reason, though the microphone is there.
-    void failNextMicrophone(QString reason) {
+    void failNextMicrophone(AudioCaptureFailure reason) {
         QMutexLocker lock(&mutex_);
         microphoneFailure_ = std::move(reason);
     }
@@ -97,7 +97,7 @@ public:
             return deviceID;
         return default_;
     }
-    QString missingMicrophone() const override {
+    AudioCaptureFailure missingMicrophone() const override {
         QMutexLocker lock(&mutex_);
         return missing_;
     }
@@ -105,7 +105,7 @@ public:
         QMutexLocker lock(&mutex_);
         Opening opening;
         if (systemAudioFailure_) {
-            opening.failure = *std::exchange(systemAudioFailure_, std::nullopt);
+            opening.failure = std::exchange(systemAudioFailure_, std::nullopt);
             return opening;
         }
         return started(systemAudioSource, std::move(handlers));
@@ -115,7 +115,7 @@ public:
         QMutexLocker lock(&mutex_);
         if (microphoneFailure_) {
             Opening failed;
-            failed.failure = *std::exchange(microphoneFailure_, std::nullopt);
+            failed.failure = std::exchange(microphoneFailure_, std::nullopt);
             return failed;
         }
         if (!source) {
@@ -157,8 +157,8 @@ private:
     mutable QMutex mutex_;
     QStringList listed_{QStringLiteral("fake_microphone")};
     std::optional<QString> default_ = QStringLiteral("fake_microphone");
-    std::optional<QString> systemAudioFailure_;
-    std::optional<QString> microphoneFailure_;
-    QString missing_ = QStringLiteral("no microphone");
+    std::optional<AudioCaptureFailure> systemAudioFailure_;
+    std::optional<AudioCaptureFailure> microphoneFailure_;
+    AudioCaptureFailure missing_{AudioCaptureFailure::Case::noInputDevice, {}, {}};
     QList<std::shared_ptr<Record>> started_;
 };

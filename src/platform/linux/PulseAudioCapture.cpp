@@ -35,15 +35,15 @@ std::optional<QString> PulseAudioCapture::microphone(const std::optional<QString
     return std::nullopt;
 }
 
-QString PulseAudioCapture::missingMicrophone() const {
+AudioCaptureFailure PulseAudioCapture::missingMicrophone() const {
+    using Case = AudioCaptureFailure::Case;
     const auto sources = PulseSources::read();
     if (!sources)
-        return QStringLiteral(
-            "no sound server reachable (PulseAudio, or PipeWire with its PulseAudio service)");
+        return {Case::noSoundServer, {}, {}};
     if (std::none_of(sources->cbegin(), sources->cend(),
                      [](const PulseSources::Source& source) { return !source.isMonitor; }))
-        return QStringLiteral("no input device: the sound server has no microphone");
-    return QStringLiteral("no microphone chosen: the sound server's default source is an output's monitor");
+        return {Case::noInputDevice, {}, {}};
+    return {Case::defaultSourceIsMonitor, {}, {}};
 }
 
 AudioCapture::Opening PulseAudioCapture::startSystemAudio(Handlers handlers) {

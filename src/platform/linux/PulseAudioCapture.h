@@ -11,7 +11,7 @@ public:
     explicit PulseAudioCapture(std::shared_ptr<const CaptureDevices> devices);
 
     std::optional<QString> microphone(const std::optional<QString>& deviceID) const override;
-    QString missingMicrophone() const override;
+    AudioCaptureFailure missingMicrophone() const override;
     Opening startSystemAudio(Handlers handlers) override;
     Opening startMicrophone(const std::optional<QString>& deviceID, Handlers handlers) override;
 

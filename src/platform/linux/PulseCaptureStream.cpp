@@ -29,8 +29,9 @@ private:
 
 PulseCaptureStream::PulseCaptureStream(AudioCapture::Handlers handlers) : handlers_(std::move(handlers)) {}
 
-std::unique_ptr<PulseCaptureStream>
-PulseCaptureStream::start(const QString& device, AudioCapture::Handlers handlers, QString& failure) {
+std::unique_ptr<PulseCaptureStream> PulseCaptureStream::start(const QString& device,
+                                                              AudioCapture::Handlers handlers,
+                                                              std::optional<AudioCaptureFailure>& failure) {
     std::unique_ptr<PulseCaptureStream> stream(new PulseCaptureStream(std::move(handlers)));
     if (!stream->open(device, failure))
         return nullptr;
@@ -57,24 +58,25 @@ QString PulseCaptureStream::errorText() const {
     return QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
 }
 
-bool PulseCaptureStream::open(const QString& device, QString& failure) {
+bool PulseCaptureStream::open(const QString& device, std::optional<AudioCaptureFailure>& failure) {
+    using Case = AudioCaptureFailure::Case;
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) {
-        failure = QStringLiteral("no PulseAudio main loop");
+        failure = AudioCaptureFailure{Case::soundLibraryFailed, {}, {}};
         return false;
     }
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Brenza capture");
     if (!context_) {
-        failure = QStringLiteral("no PulseAudio context");
+        failure = AudioCaptureFailure{Case::soundLibraryFailed, {}, {}};
         return false;
     }
     pa_context_set_state_callback(context_, &PulseCaptureStream::contextChanged, this);
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        failure = QStringLiteral("no sound server: ") + errorText();
+        failure = AudioCaptureFailure{Case::noSoundServer, errorText(), {}};
         return false;
     }
     if (pa_threaded_mainloop_start(loop_) < 0) {
-        failure = QStringLiteral("the PulseAudio main loop did not start");
+        failure = AudioCaptureFailure{Case::soundLibraryFailed, {}, {}};
         return false;
     }
     const auto contextSettled = [this] {
@@ -82,18 +84,18 @@ bool PulseCaptureStream::open(const QString& device, QString& failure) {
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     };
     if (!waitUntil(contextSettled)) {
-        failure = QStringLiteral("the sound server did not answer");
+        failure = AudioCaptureFailure{Case::serverDidNotAnswer, {}, {}};
         return false;
     }
     {
         LoopLock lock(loop_);
         if (pa_context_get_state(context_) != PA_CONTEXT_READY) {
-            failure = QStringLiteral("no sound server: ") + errorText();
+            failure = AudioCaptureFailure{Case::noSoundServer, errorText(), {}};
             return false;
         }
         stream_ = pa_stream_new(context_, "Brenza capture", &captureSpec, nullptr);
         if (!stream_) {
-            failure = QStringLiteral("the sound server refused a stream: ") + errorText();
+            failure = AudioCaptureFailure{Case::recordingRefused, errorText(), device};
             return false;
         }
         pa_stream_set_state_callback(stream_, &PulseCaptureStream::streamChanged, this);
@@ -109,7 +111,7 @@ bool PulseCaptureStream::open(const QString& device, QString& failure) {
         const QByteArray name = device.toUtf8();
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_record(stream_, name.constData(), &attributes, flags) < 0) {
-            failure = QStringLiteral("the sound server refused to record %1: %2").arg(device, errorText());
+            failure = AudioCaptureFailure{Case::recordingRefused, errorText(), device};
             return false;
         }
     }
@@ -118,12 +120,12 @@ bool PulseCaptureStream::open(const QString& device, QString& failure) {
         return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
     };
     if (!waitUntil(streamSettled)) {
-        failure = QStringLiteral("the sound server did not start recording %1").arg(device);
+        failure = AudioCaptureFailure{Case::serverDidNotAnswer, {}, device};
         return false;
     }
     LoopLock lock(loop_);
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        failure = QStringLiteral("the sound server refused to record %1: %2").arg(device, errorText());
+        failure = AudioCaptureFailure{Case::recordingRefused, errorText(), device};
         return false;
     }
     if (const char* source = pa_stream_get_device_name(stream_))
@@ -162,27 +164,27 @@ void PulseCaptureStream::stop() {
 void PulseCaptureStream::contextChanged(pa_context* context, void* self) {
     auto* stream = static_cast<PulseCaptureStream*>(self);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-        stream->ended(QStringLiteral("the sound server went: ") + stream->errorText());
+        stream->ended(AudioCaptureFailure::Case::serverWentAway);
 }
 
 void PulseCaptureStream::streamChanged(pa_stream* paStream, void* self) {
     auto* stream = static_cast<PulseCaptureStream*>(self);
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(paStream)))
-        stream->ended(QStringLiteral("the sound server ended the recording: ") + stream->errorText());
+        stream->ended(AudioCaptureFailure::Case::recordingEnded);
 }
 
 void PulseCaptureStream::readable(pa_stream*, size_t, void* self) {
     static_cast<PulseCaptureStream*>(self)->read();
 }
 
-void PulseCaptureStream::ended(const QString& reason) {
+void PulseCaptureStream::ended(AudioCaptureFailure::Case reason) {
     // Only a running capture that nobody stopped ends by itself; failures while starting are
     // the opener's to report.
     if (!running_ || stopping_)
         return;
     stopping_ = true;
     if (handlers_.onStopped)
-        handlers_.onStopped(reason);
+        handlers_.onStopped({reason, errorText(), sourceName_});
 }
 
 void PulseCaptureStream::timingUpdated(pa_stream*, int, void* self) {

@@ -13,7 +13,7 @@ public:
     // Records `device` (a source's name, or "@DEFAULT_MONITOR@"); none, with the reason in
     // `failure`, when the server does not answer within two seconds or refuses the stream.
     static std::unique_ptr<PulseCaptureStream> start(const QString& device, AudioCapture::Handlers handlers,
-                                                     QString& failure);
+                                                     std::optional<AudioCaptureFailure>& failure);
     ~PulseCaptureStream() override;
 
     void stop() override;
@@ -21,12 +21,12 @@ public:
 
 private:
     explicit PulseCaptureStream(AudioCapture::Handlers handlers);
-    bool open(const QString& device, QString& failure);
+    bool open(const QString& device, std::optional<AudioCaptureFailure>& failure);
     // Waits on the loop (locked) until `settled` holds or the deadline passes.
     template <typename Settled> bool waitUntil(Settled settled);
     QString errorText() const;
     void read();
-    void ended(const QString& reason);
+    void ended(AudioCaptureFailure::Case reason);
 
     static void contextChanged(pa_context* context, void* self);
     static void streamChanged(pa_stream* stream, void* self);

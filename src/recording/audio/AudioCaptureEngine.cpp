@@ -66,7 +66,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     // With nothing else to record, the log says why the microphone is missing (no sound
     // server, no input device) rather than that the writer had no track.
     if (microphone && !granted && !systemAudio)
-        throw ScreenCaptureError(services_.audio.missingMicrophone().toStdString());
+        throw AudioCaptureError(services_.audio.missingMicrophone());
     auto writer = std::make_unique<AudioWriter>(services_.movieFiles, path, quality, granted, systemAudio);
     AudioWriter* const opened = writer.get();
     channels_ = std::max(quality.channels, 1);
@@ -88,7 +88,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     };
 
     bool micRunning = false;
-    QString micFailure;
+    std::optional<AudioCaptureFailure> micFailure;
     if (granted) {
         // An empty stored choice means the default microphone, as an unknown one does.
         const std::optional<QString> deviceID =
@@ -122,7 +122,7 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
             // A running microphone records on alone.
             if (!granted) {
                 abandon();
-                throw ScreenCaptureError(opening.failure.toStdString());
+                throw AudioCaptureError(opening.failure.value_or(AudioCaptureFailure{}));
             }
         } else {
             std::lock_guard lock(mutex_);
@@ -138,8 +138,9 @@ void AudioCaptureEngine::start(const QString& path, AudioWriterQuality quality, 
     if (!running) {
         abandon();
         // Only the microphone was asked for, and it did not open.
-        throw RecordingError(RecordingError::Case::noAudioCaptured,
-                             micFailure.isEmpty() ? std::nullopt : std::optional<QString>(micFailure));
+        if (micFailure)
+            throw AudioCaptureError(*micFailure);
+        throw RecordingError(RecordingError::Case::noAudioCaptured);
     }
 }
 

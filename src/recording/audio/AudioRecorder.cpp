@@ -6,6 +6,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/SystemLog.h"
 #include "recording/audio/AudioCaptureEngine.h"
+#include "recording/audio/AudioCaptureFailureText.h"
 #include "recording/audio/AudioRecordingEngine.h"
 #include "recording/audio/AudioTrackFinalizer.h"
 #include "recording/engine/CaptureEngine.h"
@@ -31,6 +32,8 @@ QString describeCurrent() {
         throw;
     } catch (const RecordingError& error) {
         return error.errorDescription();
+    } catch (const AudioCaptureError& error) {
+        return audioCaptureFailureText(error.failure());
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {

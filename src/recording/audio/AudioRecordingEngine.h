@@ -20,8 +20,8 @@ public:
     // Seconds of audio written, paused time left out. Any thread but the engine's own.
     virtual double capturedDuration() const = 0;
     // Opens the movie at `path` and starts the sources asked for; returns once at least one
-    // runs. Throws RecordingError, MovieFileError or ScreenCaptureError, leaving no file and
-    // nothing running.
+    // runs. Throws RecordingError, MovieFileError or ScreenCaptureError (AudioCaptureError when
+    // the sound asked for would not start), leaving no file and nothing running.
     virtual void start(const QString& path, AudioWriterQuality quality, bool microphone, bool systemAudio,
                        const std::optional<QString>& inputDeviceID) = 0;
     // From now on incoming buffers are dropped / written again.

@@ -226,31 +226,33 @@ void CaptureEngine::startSoundCaptures(bool microphone) {
     if (capturesSystemAudio_) {
         AudioCapture::Opening opening = services_.audio.startSystemAudio(
             {[this](TimedAudioBuffer buffer) { handleAudio(buffer, true); },
-             [this](QString reason) {
-                 services_.systemLog.write(QStringLiteral("[Tovra] recording system audio ended: ") + reason);
+             [this](const AudioCaptureFailure& reason) {
+                 services_.systemLog.write(QStringLiteral("[Tovra] recording system audio ended: ") +
+                                           reason.logText());
              }});
         if (!opening.stream)
-            throw ScreenCaptureError(opening.failure.toStdString());
+            throw AudioCaptureError(opening.failure.value_or(AudioCaptureFailure{}));
         std::lock_guard lock(mutex_);
         systemAudio_ = std::move(opening.stream);
     }
     if (microphone) {
         AudioCapture::Opening opening = services_.audio.startMicrophone(
-            std::nullopt,
-            {[this](TimedAudioBuffer buffer) { handleAudio(buffer, false); },
-             [this](QString reason) {
-                 services_.systemLog.write(QStringLiteral("[Tovra] recording microphone ended: ") + reason);
-             }});
+            std::nullopt, {[this](TimedAudioBuffer buffer) { handleAudio(buffer, false); },
+                           [this](const AudioCaptureFailure& reason) {
+                               services_.systemLog.write(
+                                   QStringLiteral("[Tovra] recording microphone ended: ") + reason.logText());
+                           }});
         // The track then simply stays empty.
         if (!opening.stream)
-            noteMissingMicrophone(opening.failure);
+            noteMissingMicrophone(opening.failure.value_or(AudioCaptureFailure{}));
         std::lock_guard lock(mutex_);
         micSession_ = std::move(opening.stream);
     }
 }
 
-void CaptureEngine::noteMissingMicrophone(const QString& reason) {
-    services_.systemLog.write(QStringLiteral("[Tovra] recording microphone unavailable: ") + reason);
+void CaptureEngine::noteMissingMicrophone(const AudioCaptureFailure& reason) {
+    services_.systemLog.write(QStringLiteral("[Tovra] recording microphone unavailable: ") +
+                              reason.logText());
     missingMicrophone_ = reason;
 }
 

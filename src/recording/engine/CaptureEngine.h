@@ -2,6 +2,7 @@
 // Records the screen for one recording session: a screen stream of the target, the system's
 // sound and the microphone when asked, every sample handed on one serial queue to a movie
 // writer that writes a temporary movie. Also the level metering of captured and decoded audio.
+#include "platform/AudioCaptureFailure.h"
 #include "platform/AudioSampleBuffer.h"
 #include "platform/MediaSamples.h"
 #include "recording/engine/AudioPeakThrottle.h"
@@ -42,6 +43,17 @@ struct ScreenStreamConfiguration;
 class ScreenCaptureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A sound capture that could not be started, with what went wrong; what() is the log's text.
+class AudioCaptureError : public ScreenCaptureError {
+public:
+    explicit AudioCaptureError(AudioCaptureFailure failure)
+        : ScreenCaptureError(failure.logText().toStdString()), failure_(std::move(failure)) {}
+    const AudioCaptureFailure& failure() const { return failure_; }
+
+private:
+    AudioCaptureFailure failure_;
 };
 
 // The owner's order of calls: construct (main thread), set the callbacks, start(), then
@@ -150,7 +162,7 @@ public:
 
     // Why the microphone asked for is not recorded (no sound server, no microphone, it would
     // not open), once start() has returned; none when it is, or was not asked for.
-    std::optional<QString> missingMicrophone() const { return missingMicrophone_; }
+    std::optional<AudioCaptureFailure> missingMicrophone() const { return missingMicrophone_; }
 
     int fps() const { return fps_; }
     bool showsCursor() const { return showsCursor_; }
@@ -175,7 +187,7 @@ private:
 
     void startSoundCaptures(bool microphone);
     // Logs why the microphone stays out and keeps it for the owner.
-    void noteMissingMicrophone(const QString& reason);
+    void noteMissingMicrophone(const AudioCaptureFailure& reason);
     void stopSources();
     void handleFrame(const ScreenFrame& frame);
     void handleAudio(const TimedAudioBuffer& buffer, bool systemAudio);
@@ -223,7 +235,7 @@ private:
     std::unique_ptr<AudioCaptureStream> micSession_;
 
     // Written by start() only: read once it has returned.
-    std::optional<QString> missingMicrophone_;
+    std::optional<AudioCaptureFailure> missingMicrophone_;
 
     // Main thread.
     std::optional<QRectF> pendingSourceRect_;

@@ -1,5 +1,6 @@
 #include "recording/session/RecordingSession.h"
 
+#include "recording/audio/AudioCaptureFailureText.h"
 #include "recording/session/RecordingCountdown.h"
 #include "shared/localization/Localization.h"
 
@@ -56,7 +57,9 @@ public:
         });
     }
     void refreshOwnWindows() override { engine_->refreshOwnWindows(); }
-    std::optional<QString> missingMicrophone() const override { return engine_->missingMicrophone(); }
+    std::optional<AudioCaptureFailure> missingMicrophone() const override {
+        return engine_->missingMicrophone();
+    }
 
 private:
     std::shared_ptr<CaptureEngine> engine_;
@@ -283,9 +286,10 @@ void RecordingSession::startEngine(const RecordingTarget& target) {
             // The recording goes on without the microphone (the engine has logged why); the
             // person who switched it on hears so. Shown before the bar, whose showing leaves
             // our panels out of the recording.
-            if (const std::optional<QString> missing = run->engine->missingMicrophone())
-                services_.showToast(L(QStringLiteral("record.toast.noMicrophone"), *missing),
-                                    noticeToastSeconds);
+            if (const std::optional<AudioCaptureFailure> missing = run->engine->missingMicrophone())
+                services_.showToast(
+                    L(QStringLiteral("record.toast.noMicrophone"), audioCaptureFailureText(*missing)),
+                    noticeToastSeconds);
             if (services_.ui)
                 services_.ui->presentRecording(target.screenRect(), controls(run));
             tickTimer_ = services_.scheduler.repeat(tickSeconds, [this, alive] {

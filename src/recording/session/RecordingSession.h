@@ -44,7 +44,7 @@ public:
     // Main thread: windows of ours shown since stay out of the recording too.
     virtual void refreshOwnWindows() = 0;
     // Once start() has returned: why the microphone asked for is left out, or none.
-    virtual std::optional<QString> missingMicrophone() const = 0;
+    virtual std::optional<AudioCaptureFailure> missingMicrophone() const = 0;
 
     static std::shared_ptr<RecordingSessionEngine> over(std::shared_ptr<CaptureEngine> engine);
 };

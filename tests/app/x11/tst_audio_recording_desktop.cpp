@@ -452,17 +452,19 @@ private slots:
     // line say what is missing, so that the person who asked can act on it.
     void withoutMicrophoneNothingIsRecorded_data() {
         QTest::addColumn<QStringList>("change");
+        // The reason's key in the string table.
         QTest::addColumn<QString>("cause");
         QTest::newRow("only an output's monitor")
             << QStringList{"set-default-source", "private_output.monitor"}
-            << "no microphone chosen: the sound server's default source is an output's monitor";
-        QTest::newRow("no input device") << QStringList{"unload-module", "module-sine-source"}
-                                         << "no input device: the sound server has no microphone";
-        QTest::newRow("no sound server") << QStringList() << "no sound server reachable";
+            << "audio.failure.defaultSourceIsMonitor";
+        QTest::newRow("no input device")
+            << QStringList{"unload-module", "module-sine-source"} << "audio.failure.noInputDevice";
+        QTest::newRow("no sound server") << QStringList() << "audio.failure.noSoundServer";
     }
     void withoutMicrophoneNothingIsRecorded() {
         QFETCH(QStringList, change);
         QFETCH(QString, cause);
+        cause = L(cause);
         std::optional<PrivatePulseAudio> sound;
         const QByteArray previousServer = qgetenv("PULSE_SERVER");
         const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");

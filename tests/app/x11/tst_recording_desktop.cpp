@@ -973,7 +973,8 @@ private slots:
                     kept += c.toLower();
             return kept;
         };
-        QVERIFY2(letters(toast).contains(letters(L(QStringLiteral("record.toast.noMicrophone"), cause))),
+        QVERIFY2(letters(toast).contains(letters(L(QStringLiteral("record.toast.noMicrophone"),
+                                                   L(QStringLiteral("audio.failure.noSoundServer"))))),
                  qPrintable(toast));
         QVERIFY2(QString::fromUtf8(session->programErrors())
                      .contains(QStringLiteral("[Tovra] recording microphone unavailable: ") + cause),

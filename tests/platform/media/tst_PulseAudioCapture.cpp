@@ -22,9 +22,9 @@ public:
                     received_.append(mediaClockSeconds());
                     buffers_.append(std::move(buffer));
                 },
-                [this](QString reason) {
+                [this](AudioCaptureFailure reason) {
                     QMutexLocker lock(&mutex_);
-                    stopped_ = reason;
+                    stopped_ = std::move(reason);
                 }};
     }
     QList<TimedAudioBuffer> buffers() const {
@@ -42,7 +42,7 @@ public:
             total += buffer.frameCount();
         return total;
     }
-    std::optional<QString> stopped() const {
+    std::optional<AudioCaptureFailure> stopped() const {
         QMutexLocker lock(&mutex_);
         return stopped_;
     }
@@ -51,7 +51,7 @@ private:
     mutable QMutex mutex_;
     QList<TimedAudioBuffer> buffers_;
     QList<double> received_;
-    std::optional<QString> stopped_;
+    std::optional<AudioCaptureFailure> stopped_;
 };
 
 bool pactl(const QStringList& arguments) {
@@ -95,7 +95,7 @@ class TestPulseAudioCapture : public QObject {
     // where the source keeps time (the sine input makes up a backlog of its own on start).
     void hearsTone(AudioCapture::Opening opening, BufferSink& sink, double started, double hertz,
                    bool checkTimes) {
-        QVERIFY2(opening.stream, qPrintable(opening.failure));
+        QVERIFY2(opening.stream, qPrintable(opening.failure ? opening.failure->logText() : QString()));
         QTRY_VERIFY_WITH_TIMEOUT(sink.frames() >= AudioCapture::sampleRate * 7 / 10, 10000);
         opening.stream->stop();
         const QList<TimedAudioBuffer> buffers = sink.buffers();
@@ -144,7 +144,7 @@ private slots:
         BufferSink sink;
         const double started = mediaClockSeconds();
         auto opening = capture.startSystemAudio(sink.handlers());
-        QVERIFY2(opening.stream, qPrintable(opening.failure));
+        QVERIFY2(opening.stream, qPrintable(opening.failure ? opening.failure->logText() : QString()));
         QCOMPARE(opening.stream->sourceName(), QStringLiteral("private_output.monitor"));
         hearsTone(std::move(opening), sink, started, 1000, true);
     }
@@ -161,7 +161,7 @@ private slots:
         BufferSink sink;
         const double started = mediaClockSeconds();
         auto opening = capture.startMicrophone(std::nullopt, sink.handlers());
-        QVERIFY2(opening.stream, qPrintable(opening.failure));
+        QVERIFY2(opening.stream, qPrintable(opening.failure ? opening.failure->logText() : QString()));
         QCOMPARE(opening.stream->sourceName(), QStringLiteral("private_sine"));
         hearsTone(std::move(opening), sink, started, 440, false);
     }
@@ -169,18 +169,18 @@ private slots:
     void aMonitorIsNoMicrophone_data() {
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<bool>("inputRemains");
-        QTest::addColumn<QString>("failure");
+        QTest::addColumn<AudioCaptureFailure::Case>("failure");
         QTest::newRow("the output's monitor made the default")
             << QStringList{QStringLiteral("set-default-source"), QStringLiteral("private_output.monitor")}
-            << true << "no microphone chosen: the sound server's default source is an output's monitor";
+            << true << AudioCaptureFailure::Case::defaultSourceIsMonitor;
         QTest::newRow("the only input removed")
             << QStringList{QStringLiteral("unload-module"), QStringLiteral("module-sine-source")} << false
-            << "no input device: the sound server has no microphone";
+            << AudioCaptureFailure::Case::noInputDevice;
     }
     void aMonitorIsNoMicrophone() {
         QFETCH(QStringList, change);
         QFETCH(bool, inputRemains);
-        QFETCH(QString, failure);
+        QFETCH(AudioCaptureFailure::Case, failure);
         PrivatePulseAudio server;
         QVERIFY2(server.isRunning(), "pulseaudio could not be started");
         QVERIFY(pactl(change));
@@ -189,8 +189,8 @@ private slots:
         BufferSink sink;
         const auto opening = capture.startMicrophone(std::nullopt, sink.handlers());
         QVERIFY(!opening.stream);
-        QCOMPARE(opening.failure, failure);
-        QCOMPARE(capture.missingMicrophone(), failure);
+        QCOMPARE(opening.failure, std::optional(AudioCaptureFailure{failure, {}, {}}));
+        QCOMPARE(capture.missingMicrophone(), (AudioCaptureFailure{failure, {}, {}}));
         // A microphone chosen by name is still taken while it is there.
         QCOMPARE(capture.microphone(QStringLiteral("private_sine")).value_or(QString()),
                  inputRemains ? QStringLiteral("private_sine") : QString());
@@ -202,11 +202,14 @@ private slots:
         PulseAudioCapture capture(devices());
         BufferSink sink;
         auto opening = capture.startMicrophone(std::nullopt, sink.handlers());
-        QVERIFY2(opening.stream, qPrintable(opening.failure));
+        QVERIFY2(opening.stream, qPrintable(opening.failure ? opening.failure->logText() : QString()));
         QTRY_VERIFY(sink.frames() > 0);
         server.reset();
         QTRY_VERIFY(sink.stopped());
-        QVERIFY(!sink.stopped()->isEmpty());
+        QVERIFY2(sink.stopped()->failureCase == AudioCaptureFailure::Case::serverWentAway ||
+                     sink.stopped()->failureCase == AudioCaptureFailure::Case::recordingEnded,
+                 qPrintable(sink.stopped()->logText()));
+        QVERIFY(!sink.stopped()->detail.isEmpty());
         opening.stream->stop();
     }
 
@@ -220,10 +223,14 @@ private slots:
         const auto system = capture.startSystemAudio(sink.handlers());
         const auto microphone = capture.startMicrophone(std::nullopt, sink.handlers());
         qunsetenv("PULSE_SERVER");
-        QVERIFY(!system.stream && !system.failure.isEmpty());
+        QVERIFY(!system.stream);
+        QVERIFY(system.failure);
+        QCOMPARE(system.failure->failureCase, AudioCaptureFailure::Case::noSoundServer);
+        // The sound library's own words come with it.
+        QVERIFY(!system.failure->detail.isEmpty());
         QVERIFY(!microphone.stream);
-        QVERIFY2(microphone.failure.startsWith(QStringLiteral("no sound server reachable")),
-                 qPrintable(microphone.failure));
+        QCOMPARE(microphone.failure,
+                 std::optional(AudioCaptureFailure{AudioCaptureFailure::Case::noSoundServer, {}, {}}));
         QVERIFY(clock.elapsed() < 8000);
     }
 };

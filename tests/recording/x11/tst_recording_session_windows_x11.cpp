@@ -63,7 +63,7 @@ struct IdleEngine final : RecordingSessionEngine {
         done(std::nullopt);
     }
     void refreshOwnWindows() override {}
-    std::optional<QString> missingMicrophone() const override { return std::nullopt; }
+    std::optional<AudioCaptureFailure> missingMicrophone() const override { return std::nullopt; }
 };
 
 // What the X server shows now.
