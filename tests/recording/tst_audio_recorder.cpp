@@ -311,9 +311,9 @@ private slots:
     void startFailureReturnsToIdle() {
         nextScript->startError = RecordingError(RecordingError::Case::writerSetupFailed);
         recorder->start(settings());
-        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure Could not configure the video writer", patienceMs);
-        QCOMPARE(events, (QStringList{"recording", "tick 0", "idle",
-                                      "failure Could not configure the video writer"}));
+        const QString failure = "failure " + L("record.error.writerSetupFailed");
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), failure, patienceMs);
+        QCOMPARE(events, (QStringList{"recording", "tick 0", "idle", failure}));
         QCOMPARE(scheduler.pendingCount(), 0);
         QCOMPARE(recorder->elapsed(), 0.0);
     }
@@ -361,8 +361,56 @@ private slots:
         makeRecorder();
         recorder->start(settings());
         QTRY_COMPARE_WITH_TIMEOUT(
-            events.last(), "failure the temporary folder " + temporary + " cannot be used", patienceMs);
+            events.last(), "failure " + L("record.error.temporaryFolderUnusable", temporary), patienceMs);
+        QVERIFY(events.last().contains(temporary));
         QVERIFY(engines[0]->seen().isEmpty());
+    }
+
+    // The recording's own failures read in the interface language too, with the backend's
+    // words after them.
+    void recordingFailuresReadInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file not prepared") << "setup"
+                                           << "record.error.writerSetupFailed";
+        QTest::newRow("file not prepared, the backend's words") << "setup carried"
+                                                                << "record.error.withDetail";
+        QTest::newRow("nothing recorded") << "no audio"
+                                          << "record.error.noAudioCaptured";
+        QTest::newRow("unusable temporary folder") << "folder"
+                                                   << "record.error.temporaryFolderUnusable";
+    }
+    void recordingFailuresReadInTheInterfaceLanguage() {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        LocalizationManager::shared().apply(AppLanguage::de);
+        const auto english = qScopeGuard([] { LocalizationManager::shared().apply(AppLanguage::en); });
+        QString text = L(expected);
+        if (how == "setup") {
+            nextScript->startError = RecordingError(RecordingError::Case::writerSetupFailed);
+        } else if (how == "setup carried") {
+            nextScript->startError =
+                RecordingError(RecordingError::Case::writerSetupFailed, QStringLiteral("EIO"));
+            text = L(expected, L("record.error.writerSetupFailed"), QStringLiteral("EIO"));
+        } else if (how == "no audio") {
+            nextScript->stopError = RecordingError(RecordingError::Case::noAudioCaptured);
+        } else {
+            recorder.reset();
+            temporary = dir.filePath("taken");
+            QVERIFY(QFile(temporary).open(QIODevice::WriteOnly));
+            makeRecorder();
+            text = L(expected, temporary);
+        }
+        recorder->start(settings());
+        if (how == "no audio") {
+            QVERIFY(engines[0]->waitFor("start"));
+            recorder->stop(Ending::keep);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(events.last().startsWith("failure "), true, patienceMs);
+        QCOMPARE(events.last(), "failure " + text);
+        for (const char* word : {"configure", "writer", "captured", "cannot be used"})
+            QVERIFY2(!events.last().contains(QLatin1String(word), Qt::CaseInsensitive),
+                     qPrintable(events.last()));
     }
 
     void keepBeforeAnyAudioFails() {
@@ -373,8 +421,9 @@ private slots:
         recorder->stop(Ending::keep);
         // Idle at once, the failure after it (at once too when the engine's stop finished
         // before the recorder waited for it).
-        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure No audio was captured", patienceMs);
-        QCOMPARE(events.mid(events.size() - 2), (QStringList{"idle", "failure No audio was captured"}));
+        const QString failure = "failure " + L("record.error.noAudioCaptured");
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(), failure, patienceMs);
+        QCOMPARE(events.mid(events.size() - 2), (QStringList{"idle", failure}));
         QVERIFY(!recorder->lastFinished());
         QVERIFY(finalized.isEmpty());
     }
@@ -386,7 +435,10 @@ private slots:
         QVERIFY(engines[0]->waitFor("start"));
         QCOMPARE(engines[0]->seen(), QStringList{"start"});
         recorder->stop(Ending::keep);
-        QTRY_COMPARE_WITH_TIMEOUT(events.last(), "failure conversion failed", patienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(events.last(),
+                                  "failure " + L("record.error.withDetail", L("record.error.writerFailed"),
+                                                 QStringLiteral("conversion failed")),
+                                  patienceMs);
         QVERIFY(QFile::exists(engines[0]->path));
         QCOMPARE(revealed, QStringList{engines[0]->path});
         QVERIFY(logged.contains("[Tovra] audio recording kept at " + engines[0]->path));

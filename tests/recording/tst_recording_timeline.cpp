@@ -115,6 +115,8 @@ void TestRecordingTimeline::errorTexts_data() {
     QTest::newRow("no audio") << C::noAudioCaptured << std::optional<QString>() << "No audio was captured";
     QTest::newRow("no audio, carried")
         << C::noAudioCaptured << std::optional<QString>("the microphone is busy") << "the microphone is busy";
+    QTest::newRow("temporary folder") << C::temporaryFolderUnusable << std::optional<QString>("/tmp/x")
+                                      << "the temporary folder /tmp/x cannot be used";
 }
 
 void TestRecordingTimeline::errorTexts() {

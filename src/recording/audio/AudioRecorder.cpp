@@ -31,7 +31,7 @@ QString describeCurrent() {
     try {
         throw;
     } catch (const RecordingError& error) {
-        return error.errorDescription();
+        return error.localizedDescription();
     } catch (const AudioCaptureError& error) {
         return audioCaptureFailureText(error.failure());
     } catch (const std::exception& error) {
@@ -138,13 +138,12 @@ void AudioRecorder::start(const AppSettings& settings) {
     const bool systemAudio = settings.audioRecordingCapturesSystemAudio;
     const std::optional<QString> deviceID = settings.audioRecordingInputDeviceID;
     std::shared_ptr<AudioRecordingEngine> engine = recording->engine;
-    const QString unusable = QStringLiteral("the temporary folder %1 cannot be used").arg(folder);
     recording->started = QtConcurrent::run(
-        [engine, folder, unusable, startTime, quality, systemAudio, deviceID]() -> std::optional<QString> {
+        [engine, folder, startTime, quality, systemAudio, deviceID]() -> std::optional<QString> {
             try {
                 const QString path = reserveMovie(folder, startTime);
                 if (path.isEmpty())
-                    throw RecordingError(RecordingError::Case::writerSetupFailed, unusable);
+                    throw RecordingError(RecordingError::Case::temporaryFolderUnusable, folder);
                 engine->start(path, quality, true, systemAudio, deviceID);
                 return std::nullopt;
             } catch (...) {

@@ -4,8 +4,8 @@
 #include <optional>
 
 // The error of the screen-recording pipeline (writer, capture engine, remux, audio mixer)
-// and of the audio-only recording. Each case reads a fixed English text unless it carries
-// the description of what failed.
+// and of the audio-only recording. Each case reads a fixed English text for the log unless
+// it carries the description of what failed; a person reads it in the interface language.
 class RecordingError : public std::exception {
 public:
     enum class Case {
@@ -14,7 +14,9 @@ public:
         windowNotFound,
         writerSetupFailed,
         noFramesCaptured,
-        noAudioCaptured
+        noAudioCaptured,
+        // The temporary folder cannot hold the recording; carries the folder.
+        temporaryFolderUnusable
     };
 
     explicit RecordingError(Case errorCase, std::optional<QString> carried = std::nullopt);
@@ -26,7 +28,11 @@ public:
     Case errorCase() const { return case_; }
     // The description of what failed, if the thrower knew it.
     const std::optional<QString>& carriedDescription() const { return carried_; }
+    // For the log.
     QString errorDescription() const;
+    // For a person: the case in the interface language, with the carried description of
+    // what failed (the backend's own words) after it.
+    QString localizedDescription() const;
     const char* what() const noexcept override { return what_.constData(); }
 
     bool operator==(const RecordingError& other) const {

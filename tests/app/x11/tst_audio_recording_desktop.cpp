@@ -393,9 +393,10 @@ private slots:
         recordKey();
         QTRY_VERIFY_WITH_TIMEOUT(!panel(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(trayOffers("menu.recordAudio"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(session->programErrors())
-                                     .contains("audio recording failed: No audio was captured"),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QString::fromUtf8(session->programErrors())
+                .contains("audio recording failed: " + L("record.error.noAudioCaptured")),
+            10000);
         QCOMPARE(m4aFiles(), QStringList());
         QCOMPARE(temporaryMovies(), QStringList());
     }
